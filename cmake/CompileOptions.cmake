@@ -1,0 +1,38 @@
+# One place for the compile options of every target.
+set(ZEL_WARNINGS -Wall -Wextra -Wshadow)
+set(ZEL_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+function(zel_target_options target)
+  target_compile_options(${target} PRIVATE ${ZEL_WARNINGS})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+# A logic library is built twice: plain for the programs, and with
+# AddressSanitizer and UBSan (suffix _san) for the logic tests.
+function(zel_logic_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SANLIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  zel_target_options(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+
+  add_library(${name}_san STATIC ${ARG_SOURCES})
+  zel_target_options(${name}_san)
+  target_include_directories(${name}_san PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_san PUBLIC ${ZEL_SANITIZERS})
+  target_link_options(${name}_san PUBLIC ${ZEL_SANITIZERS})
+  target_link_libraries(${name}_san PUBLIC ${ARG_SANLIBS})
+endfunction()
+
+# A test executable registered with CTest. Every test gets its own
+# temporary HOME, runtime folder and the offscreen platform.
+function(zel_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  zel_target_options(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zel_test_support GTest::gtest)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ZEL_BUILD_DIR=${PROJECT_BINARY_DIR};ZEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()

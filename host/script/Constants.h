@@ -1,0 +1,7 @@
+#pragma once
+
+class VariableStore;
+
+// Empties the store and registers the "ZEL" constants (cursor shapes and
+// move restrictions) as members of record type "typeZELConstants".
+void RegisterConstants(VariableStore& store);

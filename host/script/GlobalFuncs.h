@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/FindFrom.h"
+#include "common/StripComment.h"
+#include "host/script/Value.h"
+#include "host/script/ValueSources.h"
+#include <QString>
+#include <QStringList>
+
+// The text routines every reader of script text uses. Positions are 1-based
+// character indexes.
+
+// Replaces every occurrence of search (found case-insensitively, always the
+// leftmost one of the text as it stands after the previous replacement) and
+// returns the number of replacements as decimal text.
+QString ReplaceAll(QString& text, const QString& search, const QString& replacement);
+
+// CR LF and lone CR become LF; runs of LF collapse into one.
+QString NormalizeLineBreaks(const QString& text);
+
+// Lines of LF-separated text: a trailing LF adds no line, a leading LF counts
+// as one empty line, an empty text has none.
+int CountLines(const QString& text);
+// Line n (1-based, -1 the last line), "" when there is none.
+QString GetLine(const QString& text, int n);
+// All lines at once, exactly as GetLine(text, 1 .. CountLines(text)) gives
+// them, for readers that walk a whole text.
+QStringList SplitLines(const QString& text);
+
+// Removes leading and trailing spaces and tabs.
+QString TrimBlanks(const QString& text);
+
+// True for the characters that end a word: . ( ) { } ; = space and tab.
+bool IsDelimiter(QChar c);
+
+// The next word at or after position; moves position to its first character.
+QString NextToken(const QString& line, int& position);
+// The next word, upper-cased, equals "TRUE".
+bool TokenIsTrue(const QString& line, int& position);
+// The text inside the first quoted literal at or after position, "" if none.
+QString QuotedText(const QString& line, int position);
+
+// The operand readers. They read position but never change it.
+QString ReadString(ValueSources& sources, const QString& line, int position);
+QString ReadLong(ValueSources& sources, const QString& line, int position);
+bool ReadBoolean(ValueSources& sources, const QString& line, int position);
+
+// The value of an operand: a number, then a variable, a function call, an
+// object property; converted to the wanted type ("STRING", "LONG",
+// "BOOLEAN", any other word: unconverted).
+Value ResolveValue(ValueSources& sources, const QString& text, int position, const QString& wantedType);

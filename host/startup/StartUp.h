@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Host;
+
+enum class StartOutcome {
+    // The program ends at once (start-up error, no document, install options).
+    Ended,
+    // The script text was empty: all windows have been unloaded.
+    NothingLoaded,
+    // parseContent has run; the Moxlet is driven by events until it closes.
+    Running,
+};
+
+// Creates the windows in their order: frmStartUp's load handler sets the
+// default mask colour, hides itself and shows frmMain, whose load handler
+// runs the start-up sequence with the command-line text (the program's
+// arguments joined by single blanks).
+StartOutcome StartHost(Host& host, const QString& commandLine);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/Screen.h"
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class FormKind { StartUp, Main, Loading };
+
+// A frameless top-level window of the host. Position and size are held in
+// twips; left and top may hold UnsetPosition, which the window keeps as a
+// value without moving there.
+class Form {
+public:
+    virtual ~Form() = default;
+
+    virtual FormKind kind() const = 0;
+
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+
+    virtual int left() const = 0;
+    virtual int top() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void setLeft(int twips) = 0;
+    virtual void setTop(int twips) = 0;
+    virtual void setWidth(int twips) = 0;
+    virtual void setHeight(int twips) = 0;
+
+    // Showing an unloaded form loads it again.
+    virtual bool isVisible() const = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool isLoaded() const = 0;
+    // Hides the window and marks it unloaded; the object stays alive.
+    virtual void unload() = 0;
+
+    // The topmost band; changing it neither moves nor resizes the window and
+    // keeps its visibility.
+    virtual bool isTopmost() const = 0;
+    virtual void setTopmost(bool on) = 0;
+
+    // The application-window style bit. The taskbar sees a change only when
+    // the window is shown anew (SetTaskbarButton does that).
+    virtual bool hasAppWindowStyle() const = 0;
+    virtual void setAppWindowStyle(bool on) = 0;
+
+    virtual bool isMinimized() const = 0;
+    virtual void minimize() = 0;
+
+    // The window's region in window pixels; nullopt when it has none.
+    virtual std::optional<QRegion> mask() const = 0;
+    virtual void setMask(const std::optional<QRegion>& region) = 0;
+
+    virtual QImage picture() const = 0;
+    virtual void setPicture(const QImage& picture) = 0;
+    virtual void setBackColor(const QColor& color) = 0;
+
+    // The mask-coloured surface on the main window (ClipChildren1).
+    virtual void setClipSurface(const QColor& color, bool visible) = 0;
+    // The "LOADING" label of the loading window.
+    virtual void setLabelVisible(bool visible) = 0;
+
+    // Called when the window is closed through the system; the window stays
+    // as it is until the handler unloads it.
+    virtual void setSystemCloseHandler(std::function<void()> handler) = 0;
+    // Asks the system to close the window, as the user would.
+    virtual void closeThroughSystem() = 0;
+
+    // The window as it looks, pixels outside the mask transparent.
+    virtual QImage grabImage() = 0;
+};
+
+// A real Qt window of that kind.
+std::unique_ptr<Form> CreateForm(FormKind kind, const ScreenMetrics& metrics);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Local paths as Moxlets write them: "\" separators and any letter case.
+// Maps "\" to "/"; when the exact path does not exist, matches each path
+// component without regard to case. Returns the mapped path (the "/" form
+// when nothing matches).
+QString MapLocalPath(const QString& path);
+
+// A plain file (not a folder, not hidden) exists at the mapped path.
+bool IsPlainLocalFile(const QString& path);
+
+// The whole file's bytes, nullopt when it cannot be read.
+std::optional<QByteArray> ReadLocalFile(const QString& path);
+
+// Text files: UTF-8 when the bytes are valid UTF-8 (a BOM is dropped),
+// otherwise Windows-1252.
+QString DecodeText(const QByteArray& bytes);
+
+// ReadLocalFile followed by DecodeText.
+std::optional<QString> ReadLocalTextFile(const QString& path);
+
+// Writes to a temporary name beside the file and renames it into place, so a
+// crash never leaves a half-written file. False on failure.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
