@@ -1,0 +1,140 @@
+// Throughput of parseContent on generated scripts of growing length. The
+// interpreter must stay linear in the length of the script: after the runs
+// the time of 1,000,000 lines is compared with that of 100,000 lines.
+#include "host/Host.h"
+#include "host/interpreter/parseContent.h"
+#include "host/script/Constants.h"
+#include "platform/MessageBox.h"
+#include "platform/NetworkState.h"
+#include "platform/Platform.h"
+#include "platform/ProcessStarter.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// A realistic mix, ten lines a round: comments, directives with tabs and
+// trailing comments, unknown words and blank-only lines, all ended by CR LF.
+QString GenerateScript(int lineCount)
+{
+    static const char* const round[] = {
+        "# Moxlet settings, part %1\r\n",
+        "TITLE 'Moxlet %1' # shown in the taskbar\r\n",
+        "\tRESTRICTMOVE\tNOMOVE\r\n",
+        "   \t  \r\n",
+        "CACHELEVEL 2\r\n",
+        "SETMASKCOLOR 16711935\r\n",
+        "statusLabel.CAPTION = 'line %1'\r\n",
+        "RESTRICTMOVE ZEL.RMVerticalOnly\r\n",
+        "\t\tFROBNICATE 12 'twelve'\r\n",
+        "  #\tindented comment %1\r\n",
+    };
+    constexpr int roundLength = sizeof(round) / sizeof(round[0]);
+    QString script;
+    script.reserve(static_cast<qsizetype>(lineCount) * 28);
+    for (int i = 0; i < lineCount; ++i) {
+        const QString line = QString::fromLatin1(round[i % roundLength]);
+        script += line.contains(QLatin1String("%1")) ? line.arg(i) : line;
+    }
+    return script;
+}
+
+class BenchHost {
+public:
+    BenchHost()
+        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
+        , m_host(m_platform)
+    {
+        RegisterConstants(m_host.store);
+        m_host.baseFolder = QDir::homePath() + '/';
+    }
+    Host& host() { return m_host; }
+
+private:
+    RecordingMessageBoxService m_messages;
+    FixedNetworkState m_network { false };
+    RecordingProcessStarter m_processes;
+    Platform m_platform;
+    Host m_host;
+};
+
+void BM_parseContent(benchmark::State& state)
+{
+    const int lineCount = static_cast<int>(state.range(0));
+    const QString script = GenerateScript(lineCount);
+    BenchHost bench;
+    for (auto _ : state)
+        parseContent(bench.host(), script);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lineCount), benchmark::Counter::kIsIterationInvariantRate);
+    if (!bench.host().diagnostics.empty())
+        state.SkipWithError("the generated script gave diagnostics");
+}
+
+BENCHMARK(BM_parseContent)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Keeps the mean wall time of one call per line count, next to the usual
+// console output.
+class TimeKeepingReporter : public benchmark::ConsoleReporter {
+public:
+    TimeKeepingReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_seconds[run.run_name.args] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double seconds(const std::string& lineCount) const
+    {
+        const auto found = m_seconds.find(lineCount);
+        return found == m_seconds.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+void PrepareEnvironment(const QTemporaryDir& home)
+{
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+constexpr double LargestRatio = 13.0;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    PrepareEnvironment(home);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+
+    TimeKeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double small = reporter.seconds("100000");
+    const double large = reporter.seconds("1000000");
+    if (small <= 0.0 || large <= 0.0)
+        return 0;
+    const double ratio = large / small;
+    std::printf("time ratio 1,000,000 / 100,000 lines: %.2f (at most %.0f)\n", ratio, LargestRatio);
+    return ratio <= LargestRatio ? 0 : 1;
+}

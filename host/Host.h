@@ -5,6 +5,8 @@
 #include "host/script/VariableStore.h"
 #include "host/window/ClipChildren.h"
 #include "platform/Form.h"
+#include "platform/InternetTransfer.h"
+#include "platform/NamedMutex.h"
 #include "platform/Platform.h"
 #include <QString>
 #include <QStringList>
@@ -33,10 +35,16 @@ public:
 
     Platform& platform;
 
+    // "ZELMutex", held until the process ends: the loader learns from it
+    // that a host runs.
+    std::unique_ptr<NamedMutex> hostMutex;
+
     std::unique_ptr<Form> frmStartUp;
     std::unique_ptr<Form> frmMain;
     std::unique_ptr<Form> frmLoading;
     ClipChildren clipChildren1;
+    // The one transfer service every fetch goes through.
+    InternetTransfer Inet1;
 
     // Set by start-up.
     QString dataFolder;
@@ -46,6 +54,9 @@ public:
     int32_t cacheLevel = 1;
     MaskColor maskColor;
     bool nothingLoaded = false;
+    // frmMain has been unloaded: the Moxlet has ended, and nothing may show
+    // a window of it again.
+    bool moxletClosed = false;
 
     // Written by the window directives.
     int32_t moveRestriction = 0;

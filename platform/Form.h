@@ -37,6 +37,8 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual bool isLoaded() const = 0;
+    // Loads the window without showing it.
+    virtual void load() = 0;
     // Hides the window and marks it unloaded; the object stays alive.
     virtual void unload() = 0;
 

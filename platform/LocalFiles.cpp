@@ -1,0 +1,159 @@
+#include "platform/LocalFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum class EntryKind { Any, Folder };
+
+// The entry of folder whose name equals component without regard to case:
+// the exact name when it is there, else the first in sorted order.
+std::optional<QString> MatchComponent(const QString& folder, const QString& component, EntryKind kind)
+{
+    QDir::Filters filters = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    filters |= kind == EntryKind::Folder ? QDir::Dirs : QDir::AllEntries;
+    QStringList names = QDir(folder).entryList(filters, QDir::Unsorted);
+    if (names.contains(component))
+        return component;
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        if (name.compare(component, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+std::optional<QString> MatchWithoutCase(const QString& path)
+{
+    const QStringList components = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString matched = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const QString& component = components[i];
+        const QString folder = matched.isEmpty() ? QStringLiteral(".") : matched;
+        if (component == QLatin1String(".") || component == QLatin1String("..")) {
+            matched = JoinPath(matched, component);
+            continue;
+        }
+        const bool last = i + 1 == components.size();
+        const auto name = MatchComponent(folder, component, last ? EntryKind::Any : EntryKind::Folder);
+        if (!name)
+            return std::nullopt;
+        matched = JoinPath(matched, *name);
+    }
+    if (path.endsWith(QLatin1Char('/')) && !matched.endsWith(QLatin1Char('/')))
+        matched += QLatin1Char('/');
+    return matched;
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it
+// leaves undefined keep their C1 control code, as Windows itself maps them.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+QString DecodeWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte >= 0x80 && byte <= 0x9F ? QChar(Cp1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+std::optional<QString> DecodeValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+
+}
+
+QString MapLocalPath(const QString& path)
+{
+    QString slashed = path;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (slashed.isEmpty() || QFileInfo::exists(slashed))
+        return slashed;
+    return MatchWithoutCase(slashed).value_or(slashed);
+}
+
+bool IsPlainLocalFile(const QString& path)
+{
+    const QFileInfo info(MapLocalPath(path));
+    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+}
+
+std::optional<QByteArray> ReadLocalFile(const QString& path)
+{
+    const QString mapped = MapLocalPath(path);
+    // Only regular files: a folder has no bytes, and a pipe or device could
+    // block the reader forever.
+    if (mapped.isEmpty() || !QFileInfo(mapped).isFile())
+        return std::nullopt;
+    QFile file(mapped);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QString DecodeText(const QByteArray& bytes)
+{
+    // A BOM declares UTF-8 outright; a broken sequence after it is replaced,
+    // not read as another code page.
+    if (bytes.startsWith(Utf8Bom)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        return decoder.decode(QByteArrayView(bytes).sliced(3));
+    }
+    if (auto text = DecodeValidUtf8(bytes))
+        return *text;
+    return DecodeWindows1252(bytes);
+}
+
+std::optional<QString> ReadLocalTextFile(const QString& path)
+{
+    const auto bytes = ReadLocalFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return DecodeText(*bytes);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Without a commit the temporary file is discarded and the old one stays.
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}

@@ -1,0 +1,44 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon DialogIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}
+
+void DialogMessageBoxService::showMessage(const QString& title, const QString& text, MessageIcon icon)
+{
+    QMessageBox box(DialogIcon(icon), title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+const char* MessageIconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical:
+        return "critical";
+    case MessageIcon::Exclamation:
+        return "exclamation";
+    case MessageIcon::Information:
+        return "information";
+    case MessageIcon::None:
+        break;
+    }
+    return "none";
+}

@@ -4,8 +4,8 @@
 
 class Host;
 
-// A location is remote when it begins, in any letter case, with "HTTP:" or
-// "FTP:".
+// A location is remote when it begins, in any letter case, with "HTTP:",
+// "HTTPS:" or "FTP:".
 bool IsRemoteLocation(const QString& location);
 
 // Puts the base folder in front of a relative location; remote locations and

@@ -1,0 +1,119 @@
+#include "host/interpreter/parseContent.h"
+
+#include "host/Host.h"
+#include "host/fetch/Pictures.h"
+#include "host/interpreter/Commands_p.h"
+#include "host/interpreter/Directives_p.h"
+#include "host/interpreter/ObjectBlocks_p.h"
+#include "host/interpreter/ParseState_p.h"
+#include "host/script/GlobalFuncs.h"
+#include "host/script/ScriptError.h"
+#include <QLatin1String>
+
+namespace {
+
+// The keywords that are statements wherever they stand, inside OBJECT blocks
+// as well. A keyword without a handler is recognised, so that it is never
+// taken for a property or an object name, but has no action yet: MINIMIZE
+// and NEW.
+struct Statement {
+    QLatin1String keyword;
+    StatementHandler handler;
+};
+
+const Statement Statements[] = {
+    { QLatin1String("ALWAYSONTOP"), AlwaysOnTopDirective },
+    { QLatin1String("RESTRICTMOVE"), RestrictMoveDirective },
+    { QLatin1String("SHOWINTASKBAR"), ShowInTaskbarDirective },
+    { QLatin1String("CLIPOBJECTS"), ClipObjectsDirective },
+    { QLatin1String("LOADINGIMAGE"), LoadingImageDirective },
+    { QLatin1String("CACHELEVEL"), CacheLevelDirective },
+    { QLatin1String("TITLE"), TitleDirective },
+    { QLatin1String("PRELOAD"), PreloadDirective },
+    { QLatin1String("SETMASKCOLOR"), SetMaskColorDirective },
+    { QLatin1String("SETGLOBALCURSOR"), SetGlobalCursorDirective },
+    { QLatin1String("SETFORMCURSOR"), SetFormCursorDirective },
+    { QLatin1String("SETBUTTONCURSOR"), SetButtonCursorDirective },
+    { QLatin1String("SETTEXTBUTTONCURSOR"), SetTextButtonCursorDirective },
+    { QLatin1String("SETGRAPHBUTTONCURSOR"), SetGraphButtonCursorDirective },
+    { QLatin1String("SETINPUTBOXCURSOR"), SetInputBoxCursorDirective },
+    { QLatin1String("OBJECT"), OpenObjectBlock },
+    { QLatin1String("ENDOBJECT"), CloseObjectBlock },
+    { QLatin1String("EXIT"), ExitCommand },
+    { QLatin1String("MINIMIZE"), nullptr },
+    { QLatin1String("NEW"), nullptr },
+};
+
+const Statement* FindStatement(const QString& keyword)
+{
+    for (const Statement& statement : Statements) {
+        if (keyword == statement.keyword)
+            return &statement;
+    }
+    return nullptr;
+}
+
+// Tabs become blanks and line breaks are normalised, so the text holds no
+// empty lines; it is split once, which keeps the interpreter linear in the
+// length of the text.
+QStringList PrepareLines(const QString& text)
+{
+    QString prepared = text;
+    ReplaceAll(prepared, QStringLiteral("\t"), QStringLiteral(" "));
+    return SplitLines(NormalizeLineBreaks(prepared));
+}
+
+// A "#" between double quotes starts no comment; one between apostrophes does.
+QString StatementText(const QString& rawLine)
+{
+    return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), QStringLiteral("\"")));
+}
+
+// Lines that are not statements are property lines of the open block or
+// object commands; no block kind or object takes them here, and what nothing
+// takes is ignored without a message.
+void CarryOutLine(Host& host, ParseState& state)
+{
+    const QString line = StatementText(state.line(state.lineNumber));
+    if (line.isEmpty())
+        return;
+    int position = 1;
+    const Statement* statement = FindStatement(NextToken(line, position).toUpper());
+    if (statement == nullptr || statement->handler == nullptr)
+        return;
+    // A failing line is abandoned and reported; the script goes on.
+    try {
+        statement->handler(host, state, line);
+    } catch (const ScriptError& error) {
+        ReportError(host, line, error);
+    }
+}
+
+} // namespace
+
+void ReportError(Host& host, const QString& line, const ScriptError& error)
+{
+    host.diagnostics.push_back({ line, error.message() });
+}
+
+void ApplyFormBitmap(Host& host, const ParseState& state)
+{
+    if (state.formBitmap.isEmpty() || state.shapeApplied)
+        return;
+    try {
+        const QImage picture = GetPicture(host, state.formBitmap);
+        host.frmStartUp->hide();
+        host.frmMain->setPicture(picture);
+        host.backgroundMode = 0;
+    } catch (const ScriptError& error) {
+        ReportError(host, state.formBitmap, error);
+    }
+}
+
+void parseContent(Host& host, const QString& text)
+{
+    ParseState state(PrepareLines(text));
+    for (; state.lineNumber <= state.lineCount; ++state.lineNumber)
+        CarryOutLine(host, state);
+    ApplyFormBitmap(host, state);
+}

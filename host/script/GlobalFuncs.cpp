@@ -1,0 +1,294 @@
+#include "host/script/GlobalFuncs.h"
+
+#include <QStringView>
+#include <algorithm>
+
+namespace {
+
+const QLatin1Char LineFeed('\n');
+const QLatin1Char CarriageReturn('\r');
+
+// Replacements are searched again from the start of the text; a chain of
+// them that feeds itself could go on for ever, so after this many more
+// replacements than the text has characters the rest is done in one pass.
+constexpr qint64 RescanAllowance = 1 << 20;
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isQuote(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); }
+
+// The line from a 1-based position on; a position before the first
+// character counts as the first.
+QString fromPosition(const QString& line, int position) { return line.mid(qMax(position, 1) - 1); }
+
+// ReplaceAll's scan. Restarting the search at the front after every
+// replacement finds the same occurrences as scanning once from the left
+// and, after each replacement, reading the replacement again as if it came
+// next in the input: the text before it holds no occurrence, and for a
+// search text of fixed length the occurrence that ends first is the
+// leftmost one. That keeps the work linear in the length of the text.
+class ReplaceScan {
+public:
+    ReplaceScan(const QString& text, const QString& search, const QString& replacement)
+        : m_text(text)
+        , m_search(search)
+        , m_replacement(replacement)
+        , m_rescanLimit(text.size() + RescanAllowance)
+        // A replacement holding the search text would be found again and again.
+        , m_rescan(!replacement.contains(search, Qt::CaseInsensitive))
+    {
+        m_output.reserve(text.size());
+    }
+
+    void run()
+    {
+        while (hasInput()) {
+            if (m_pushedBack.isEmpty())
+                copyUpToCandidate();
+            if (hasInput())
+                step();
+        }
+    }
+    const QString& output() const { return m_output; }
+    qint64 count() const { return m_count; }
+
+private:
+    bool hasInput() const { return !m_pushedBack.isEmpty() || m_next < m_text.size(); }
+
+    // Characters unlike the last one of the search text cannot end an
+    // occurrence and are copied in one go. A surrogate is compared only as
+    // part of its pair, so then every character takes the slow path.
+    void copyUpToCandidate()
+    {
+        const QChar last = m_search.back();
+        if (last.isSurrogate())
+            return;
+        const qsizetype candidate = QStringView(m_text).indexOf(last, m_next, Qt::CaseInsensitive);
+        const qsizetype end = candidate < 0 ? m_text.size() : candidate;
+        m_output.append(QStringView(m_text).mid(m_next, end - m_next));
+        m_next = end;
+    }
+
+    void step()
+    {
+        m_output.append(takeInput());
+        if (outputEndsWithSearch())
+            replaceAtEnd();
+    }
+
+    QChar takeInput()
+    {
+        if (m_pushedBack.isEmpty())
+            return m_text.at(m_next++);
+        const QChar c = m_pushedBack.back();
+        m_pushedBack.chop(1);
+        return c;
+    }
+
+    // Only characters after the last replacement kept in place take part.
+    bool outputEndsWithSearch() const
+    {
+        return m_output.size() - m_fixedEnd >= m_search.size() && QStringView(m_output).endsWith(m_search, Qt::CaseInsensitive);
+    }
+
+    void replaceAtEnd()
+    {
+        m_output.chop(m_search.size());
+        ++m_count;
+        if (m_rescan && m_count <= m_rescanLimit) {
+            // Pushed back in reverse, so that its first character comes next.
+            for (qsizetype i = m_replacement.size() - 1; i >= 0; --i)
+                m_pushedBack.append(m_replacement.at(i));
+        } else {
+            m_output.append(m_replacement);
+            m_fixedEnd = m_output.size();
+        }
+    }
+
+    const QString& m_text;
+    const QString& m_search;
+    const QString& m_replacement;
+    const qint64 m_rescanLimit;
+    const bool m_rescan;
+    QString m_output;
+    QString m_pushedBack; // input still to read again, last character first
+    qsizetype m_next = 0;
+    qsizetype m_fixedEnd = 0;
+    qint64 m_count = 0;
+};
+
+// Character range [begin, end) of one line.
+struct LineSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+LineSpan lineAt(const QString& text, qsizetype begin)
+{
+    const qsizetype lineFeed = text.indexOf(LineFeed, begin);
+    return { begin, lineFeed < 0 ? text.size() : lineFeed };
+}
+
+QString lineText(const QString& text, LineSpan span) { return text.mid(span.begin, span.end - span.begin); }
+
+Value unconvertedValue(ValueSources& sources, const QString& operand)
+{
+    if (IsNumber(operand))
+        return Value::integer(IntegerConversion(operand));
+    // ORDER: the store, then a function call, then an object property.
+    Value value = sources.GetVariable(operand);
+    if (value.isEmpty())
+        value = sources.EvaluateCall(operand);
+    if (value.isEmpty())
+        value = sources.ReadObjectProperty(operand);
+    return value;
+}
+
+Value converted(const Value& value, const QString& wantedType)
+{
+    const QString wanted = wantedType.toUpper();
+    if (wanted == QLatin1String("STRING"))
+        return Value::string(TextForm(value));
+    if (wanted == QLatin1String("LONG"))
+        return Value::real(NumericPrefixValue(TextForm(value)));
+    if (wanted == QLatin1String("BOOLEAN"))
+        return Value::boolean(BooleanConversion(value));
+    return value;
+}
+
+} // namespace
+
+// A search text longer than FindFrom's windows can always hold (16,385
+// characters) is found wherever it lies; no caller searches for one.
+QString ReplaceAll(QString& text, const QString& search, const QString& replacement)
+{
+    if (search.isEmpty())
+        return QStringLiteral("0");
+    ReplaceScan scan(text, search, replacement);
+    scan.run();
+    if (scan.count() > 0)
+        text = scan.output();
+    return QString::number(scan.count());
+}
+
+// Replacing CR LF, then CR, by LF and collapsing LF LF until none is left
+// turns every run of CR and LF characters into a single LF.
+QString NormalizeLineBreaks(const QString& text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    bool inBreak = false;
+    for (const QChar c : text) {
+        const bool isBreak = c == LineFeed || c == CarriageReturn;
+        if (!isBreak)
+            *out++ = c;
+        else if (!inBreak)
+            *out++ = LineFeed;
+        inBreak = isBreak;
+    }
+    result.truncate(out - result.constData());
+    return result;
+}
+
+int CountLines(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const qsizetype lineFeeds = text.count(LineFeed);
+    return static_cast<int>(text.endsWith(LineFeed) ? lineFeeds : lineFeeds + 1);
+}
+
+QString GetLine(const QString& text, int n)
+{
+    LineSpan last;
+    int number = 0;
+    for (qsizetype begin = 0; begin < text.size();) {
+        const LineSpan span = lineAt(text, begin);
+        if (++number == n)
+            return lineText(text, span);
+        last = span;
+        begin = span.end + 1;
+    }
+    return n == -1 ? lineText(text, last) : QString();
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines = text.split(LineFeed);
+    // The piece after a final LF (or of an empty text) is no line.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool IsDelimiter(QChar c) { return QStringView(u".(){};= \t").contains(c); }
+
+QString NextToken(const QString& line, int& position)
+{
+    position = qMax(position, 1);
+    // The last character of the line is never skipped.
+    while (position < line.size() && IsDelimiter(line.at(position - 1)))
+        ++position;
+    const QString rest = fromPosition(line, position);
+    const auto delimiter = std::find_if(rest.cbegin(), rest.cend(), IsDelimiter);
+    const qsizetype wordLength = delimiter - rest.cbegin();
+    return wordLength == 0 ? rest : rest.left(wordLength);
+}
+
+bool TokenIsTrue(const QString& line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
+
+QString QuotedText(const QString& line, int position)
+{
+    const QString rest = fromPosition(line, position);
+    const qsizetype open = std::find_if(rest.cbegin(), rest.cend(), isQuote) - rest.cbegin();
+    if (open == rest.size())
+        return QString();
+    const qsizetype close = rest.indexOf(rest.at(open), open + 1);
+    if (close < 0)
+        return QString();
+    return rest.mid(open + 1, close - open - 1);
+}
+
+QString ReadString(ValueSources& sources, const QString& line, int position)
+{
+    const QString rest = TrimBlanks(fromPosition(line, position));
+    if (rest.isEmpty() || isQuote(rest.front()))
+        return QuotedText(rest, 1);
+    return ResolveValue(sources, rest, 1, QStringLiteral("STRING")).asString();
+}
+
+QString ReadLong(ValueSources& sources, const QString& line, int position)
+{
+    const QString rest = TrimBlanks(fromPosition(line, position));
+    const double prefix = NumericPrefixValue(rest);
+    if (prefix != 0)
+        return TextForm(prefix);
+    return TextForm(ResolveValue(sources, rest, 1, QStringLiteral("LONG")));
+}
+
+bool ReadBoolean(ValueSources& sources, const QString& line, int position)
+{
+    const QString rest = TrimBlanks(fromPosition(line, position));
+    const QString word = rest.toUpper();
+    if (word == QLatin1String("TRUE"))
+        return true;
+    if (word == QLatin1String("FALSE"))
+        return false;
+    return BooleanConversion(ResolveValue(sources, rest, 1, QStringLiteral("BOOLEAN")));
+}
+
+Value ResolveValue(ValueSources& sources, const QString& text, int position, const QString& wantedType)
+{
+    const QString operand = TrimBlanks(fromPosition(text, position));
+    return converted(unconvertedValue(sources, operand), wantedType);
+}

@@ -38,9 +38,10 @@ private:
         QString name;
         int kind = 0;
         int typeIndex = -1;
-        std::vector<Value> slots;
+        std::vector<Value> slotValues;
     };
     const Value* slotFor(const QString& qualifiedName) const;
+    Value* slotFor(const QString& qualifiedName);
 
     std::vector<TypeNode> m_nodes;
     std::vector<Variable> m_variables;

@@ -1,0 +1,61 @@
+// ZEL, the host: runs the Moxlet that its command line names until the
+// Moxlet's last window is unloaded.
+#include "host/Host.h"
+#include "host/startup/Shutdown.h"
+#include "host/startup/StartUp.h"
+#include "platform/MessageBox.h"
+#include "platform/NetworkState.h"
+#include "platform/Platform.h"
+#include "platform/ProcessStarter.h"
+#include "platform/Screen.h"
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <unistd.h>
+
+namespace {
+
+// The host's words, taken before Qt sees argv: Qt would otherwise remove
+// words it knows (-style, -reverse, ...) that the host must report as
+// unknown parameters.
+QString CommandLineText(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    return words.join(QLatin1Char(' '));
+}
+
+// The browser's sandbox cannot start as root; ordinary users keep it.
+void AllowBrowsersAsRoot()
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString commandLine = CommandLineText(argc, argv);
+    AllowBrowsersAsRoot();
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    // The host ends when its last window is unloaded, not when the last
+    // visible window closes: frmStartUp hides itself while frmMain loads.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DialogMessageBoxService messages;
+    SystemNetworkState network;
+    DetachedProcessStarter processes;
+    Platform platform { messages, network, processes, PrimaryScreenMetrics(), QCoreApplication::applicationFilePath() };
+    Host host(platform);
+
+    const StartOutcome outcome = StartHost(host, commandLine);
+    // A script that ends the Moxlet while start-up runs (EXIT) asked to quit
+    // before the event loop existed, so that request went nowhere.
+    if (outcome != StartOutcome::Running || AllFormsUnloaded(host))
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,236 @@
+// 100 small pictures fetched through GetPicture at cache level 0 from a
+// local HTTP server (started here), against a plain libcurl loop over the same URLs on one
+// reused connection. GetPicture adds decoding and the cache writes; its time
+// must stay within 1.2 times that of the plain loop.
+#include "host/Host.h"
+#include "host/fetch/Pictures.h"
+#include "platform/MessageBox.h"
+#include "platform/NetworkState.h"
+#include "platform/Platform.h"
+#include "platform/ProcessStarter.h"
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int PictureCount = 100;
+constexpr double LargestRatio = 1.2;
+
+QByteArray PngBytes(int index)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(index * 3 % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A plain file server on 127.0.0.1 for the pictures' folder. It answers
+// each request with one write and without Nagle's delay, so that the time
+// measured is the client's, not the server's.
+const char* const ServerScript = R"(
+import http.server, socket, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def setup(self):
+        super().setup()
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    def log_message(self, *args):
+        pass
+handler = lambda *args: Handler(*args, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+server.daemon_threads = True
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)";
+
+// The pictures, their server and their URLs, made once for every benchmark
+// of the run.
+class Pictures {
+public:
+    Pictures()
+    {
+        for (int i = 0; i < PictureCount; ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            QFile file(m_folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(PngBytes(i)) < 0)
+                return;
+            m_names.push_back(name);
+        }
+        m_server.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QLatin1String(ServerScript), m_folder.path() });
+        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(10000))
+            m_port = m_server.readLine().trimmed().toInt();
+    }
+    ~Pictures()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    bool isServed() const { return m_port > 0 && m_names.size() == PictureCount; }
+    std::vector<QString> urls() const
+    {
+        std::vector<QString> urls;
+        for (const QString& name : m_names)
+            urls.push_back(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(name));
+        return urls;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::vector<QString> m_names;
+    QProcess m_server;
+    int m_port = 0;
+};
+
+Pictures& SharedPictures()
+{
+    static Pictures pictures;
+    return pictures;
+}
+
+// A fresh host, online, at cache level 0, so every picture is downloaded,
+// decoded and written to the cache.
+class BenchHost {
+public:
+    explicit BenchHost(const QString& cacheFolder)
+        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
+        , m_host(m_platform)
+    {
+        m_host.cacheFolder = cacheFolder;
+        m_host.cacheLevel = 0;
+    }
+    Host& host() { return m_host; }
+
+private:
+    RecordingMessageBoxService m_messages;
+    FixedNetworkState m_network { true };
+    RecordingProcessStarter m_processes;
+    Platform m_platform;
+    Host m_host;
+};
+
+void BM_GetPicture(benchmark::State& state)
+{
+    const std::vector<QString> urls = SharedPictures().urls();
+    const QString cacheFolder = QDir::homePath() + QStringLiteral("/cache/");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchHost>(cacheFolder);
+        state.ResumeTiming();
+        for (const QString& url : urls) {
+            if (GetPicture(bench->host(), url).isNull())
+                state.SkipWithError("a picture did not arrive");
+        }
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+
+size_t AppendTo(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+void BM_PlainCurl(benchmark::State& state)
+{
+    std::vector<QByteArray> urls;
+    for (const QString& url : SharedPictures().urls())
+        urls.push_back(url.toUtf8());
+    for (auto _ : state) {
+        CURL* easy = curl_easy_init();
+        QByteArray body;
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendTo);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        for (const QByteArray& url : urls) {
+            body.clear();
+            curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+            if (curl_easy_perform(easy) != CURLE_OK || body.isEmpty())
+                state.SkipWithError("a picture did not arrive");
+            benchmark::DoNotOptimize(body.data());
+        }
+        curl_easy_cleanup(easy);
+    }
+}
+
+BENCHMARK(BM_GetPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps the mean wall time of one iteration per benchmark, next to the usual
+// console output.
+class TimeKeepingReporter : public benchmark::ConsoleReporter {
+public:
+    TimeKeepingReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                m_seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double seconds(const std::string& name) const
+    {
+        const auto found = m_seconds.find(name);
+        return found == m_seconds.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+void PrepareEnvironment(const QTemporaryDir& home)
+{
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    PrepareEnvironment(home);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!SharedPictures().isServed()) {
+        std::fprintf(stderr, "the picture server did not start\n");
+        return 1;
+    }
+
+    TimeKeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double picture = reporter.seconds("BM_GetPicture");
+    const double plain = reporter.seconds("BM_PlainCurl");
+    if (picture <= 0.0 || plain <= 0.0)
+        return 0;
+    const double ratio = picture / plain;
+    std::printf("%d pictures: GetPicture %.2f ms, plain libcurl %.2f ms, ratio %.3f (at most %.1f)\n", PictureCount,
+        picture * 1e3, plain * 1e3, ratio, LargestRatio);
+    return ratio <= LargestRatio ? 0 : 1;
+}

@@ -1,0 +1,168 @@
+#include "host/fetch/Cache.h"
+
+#include "host/Host.h"
+#include "platform/LocalFiles.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Position p (from 1) of a character is its code modulo 63; "0" stands at
+// positions 1 and 11.
+const QString Alphabet = QStringLiteral("01234567890ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+// Codes that are multiples of 63 ("?", "~") have no position.
+const QChar NoPosition = QLatin1Char('_');
+
+// The "." included.
+constexpr qsizetype LongestExtension = 10;
+// Keeps a data file apart from its index when the location has no usable
+// extension; no index name holds a ".".
+const QString PlainDataExtension = QStringLiteral(".dat");
+const QString LineEnd = QStringLiteral("\r\n");
+
+// The characters Windows-1252 puts at 0x80-0x9F; the C1 codes it leaves
+// undefined keep their own code.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+// The Windows-1252 code of a character that has one, else its UTF-16 code.
+unsigned AnsiCode(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit >= 0x80) {
+        const auto found = std::find(Cp1252High.begin(), Cp1252High.end(), unit);
+        if (found != Cp1252High.end())
+            return 0x80 + static_cast<unsigned>(found - Cp1252High.begin());
+    }
+    return unit;
+}
+
+QChar CacheCharacter(QChar c)
+{
+    const unsigned position = AnsiCode(c) % 63;
+    return position == 0 ? NoPosition : Alphabet[position - 1];
+}
+
+// The part of the location after its last "/" or "\", before any "?" or "#".
+QString LastPathSegment(const QString& location)
+{
+    qsizetype end = location.size();
+    for (const QChar mark : { QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype found = location.indexOf(mark);
+        if (found >= 0)
+            end = std::min(end, found);
+    }
+    const QString path = location.left(end);
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(separator + 1);
+}
+
+bool IsLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool IsUsableExtension(const QString& extension)
+{
+    return extension.size() >= 2 && extension.size() <= LongestExtension
+        && std::all_of(extension.begin() + 1, extension.end(), IsLetterOrDigit);
+}
+
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// Cache names are exact: no "\" mapping and no matching without case, which
+// could find the files of another location.
+std::optional<QByteArray> ReadCacheFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The cache folder, made again when something removed it while the host runs.
+bool CacheFolderReady(const Host& host) { return !host.cacheFolder.isEmpty() && QDir().mkpath(host.cacheFolder); }
+
+// Data first, index last: an index never names a data file that is missing
+// or half written.
+bool WriteEntry(const Host& host, const QString& location, const QString& index, const QByteArray& bytes)
+{
+    return CacheFolderReady(host) && WriteFileAtomically(CacheDataPath(host, location), bytes)
+        && WriteFileAtomically(CacheIndexPath(host, location), index.toUtf8());
+}
+
+}
+
+QString CacheName(const QString& location)
+{
+    QString name(location.size(), Qt::Uninitialized);
+    std::transform(location.begin(), location.end(), name.begin(), CacheCharacter);
+    return name;
+}
+
+QString LocationExtension(const QString& location)
+{
+    const QString segment = LastPathSegment(location);
+    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString extension = segment.mid(dot);
+    return IsUsableExtension(extension) ? extension : QString();
+}
+
+QString CacheIndexPath(const Host& host, const QString& location) { return host.cacheFolder + CacheName(location); }
+
+QString CacheDataPath(const Host& host, const QString& location)
+{
+    const QString extension = LocationExtension(location);
+    return CacheIndexPath(host, location) + (extension.isEmpty() ? PlainDataExtension : extension);
+}
+
+bool IsCached(const Host& host, const QString& location)
+{
+    // Without a cache folder the names would be looked up in the current one.
+    if (host.cacheFolder.isEmpty())
+        return false;
+    return QFileInfo(CacheIndexPath(host, location)).isFile() && QFileInfo(CacheDataPath(host, location)).isFile();
+}
+
+QString ReadFirstIndexLine(const Host& host, const QString& location)
+{
+    const std::optional<QByteArray> bytes = ReadCacheFile(CacheIndexPath(host, location));
+    if (!bytes)
+        return QString();
+    const QString text = DecodeText(*bytes);
+    const auto end = std::find_if(text.begin(), text.end(), IsLineBreak);
+    return QString(text.begin(), end - text.begin());
+}
+
+std::optional<QByteArray> ReadCacheData(const Host& host, const QString& location)
+{
+    if (!IsCached(host, location))
+        return std::nullopt;
+    return ReadCacheFile(CacheDataPath(host, location));
+}
+
+bool WriteResourceEntry(const Host& host, const QString& location, const QString& lastModified, const QByteArray& bytes)
+{
+    const QString index = lastModified + LineEnd + location + LineEnd + QLatin1Char(' ')
+        + QString::number(bytes.size() - 1) + LineEnd;
+    return WriteEntry(host, location, index, bytes);
+}
+
+bool WriteDocumentEntry(const Host& host, const QString& location, qsizetype textLength, const QByteArray& bytes)
+{
+    const QString index = location + LineEnd + QLatin1Char(' ') + QString::number(textLength) + LineEnd;
+    return WriteEntry(host, location, index, bytes);
+}

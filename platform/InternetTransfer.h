@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// The internet-transfer service (Inet1): HTTP, HTTPS and FTP through one
+// connection cache, so requests to the same server reuse their connection.
+// Requests run one at a time: a request asked for while another still runs
+// first lets that one finish. Every request ends, at the latest, after the
+// connect or the stall time-out.
+class InternetTransfer {
+public:
+    InternetTransfer();
+    ~InternetTransfer();
+    InternetTransfer(const InternetTransfer&) = delete;
+    InternetTransfer& operator=(const InternetTransfer&) = delete;
+
+    // Blocking fetches of the whole body.
+    QByteArray fetchBytes(const QString& url);
+    // The body decoded as a text file (UTF-8 when valid, else Windows-1252).
+    QString fetchText(const QString& url);
+
+    // Starts a HEAD request and returns at once; stillExecuting() is true
+    // until it has completed.
+    void startHead(const QString& url);
+    // Moves a running request on (waiting briefly for its sockets) and tells
+    // whether it still runs.
+    bool stillExecuting();
+
+    // The value of one header of the last response, "" when absent.
+    QString header(const QString& name) const;
+    // The last response's headers, beginning with its status line, each line
+    // ended by CR LF; "" when no response came. FTP transfers report a status
+    // line "FTP 200 OK" on success, the server's reply code on failure.
+    QString allHeaders() const;
+    // 0 after a request that reached its server, else the transfer library's
+    // error code, with its description.
+    int lastErrorCode() const;
+    QString lastErrorText() const;
+
+    // Seconds to wait for a connection, and for any byte while a transfer
+    // stalls.
+    void setTimeouts(long connectSeconds, long stallSeconds);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

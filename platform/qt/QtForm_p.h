@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/Form.h"
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+// The top-level widget behind a form: paints the back colour and the picture,
+// keeps its surfaces over the whole client area, and passes close requests to
+// its form.
+class FormWidget : public QWidget {
+public:
+    FormWidget();
+
+    void setPicture(const QImage& picture);
+    void setBackColor(const QColor& color);
+    void setCloseHook(std::function<void(QCloseEvent*)> hook) { m_closeHook = std::move(hook); }
+    // Children that cover the client area and follow its size.
+    void addCoveringChild(QWidget* child);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QImage m_picture;
+    QColor m_backColor;
+    std::function<void(QCloseEvent*)> m_closeHook;
+    std::vector<QPointer<QWidget>> m_coveringChildren;
+};
+
+class QtForm : public Form {
+public:
+    QtForm(FormKind kind, const ScreenMetrics& metrics);
+    ~QtForm() override;
+    QtForm(const QtForm&) = delete;
+    QtForm& operator=(const QtForm&) = delete;
+
+    FormKind kind() const override { return m_kind; }
+
+    QString caption() const override { return m_caption; }
+    void setCaption(const QString& caption) override;
+
+    int left() const override { return m_left; }
+    int top() const override { return m_top; }
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    void setLeft(int twips) override;
+    void setTop(int twips) override;
+    void setWidth(int twips) override;
+    void setHeight(int twips) override;
+
+    bool isVisible() const override;
+    void show() override;
+    void hide() override;
+    bool isLoaded() const override { return m_loaded; }
+    void load() override { m_loaded = true; }
+    void unload() override;
+
+    bool isTopmost() const override { return m_topmost; }
+    void setTopmost(bool on) override;
+    bool hasAppWindowStyle() const override { return m_appWindow; }
+    void setAppWindowStyle(bool on) override;
+
+    bool isMinimized() const override;
+    void minimize() override;
+
+    std::optional<QRegion> mask() const override { return m_mask; }
+    void setMask(const std::optional<QRegion>& region) override;
+
+    QImage picture() const override { return m_picture; }
+    void setPicture(const QImage& picture) override;
+    void setBackColor(const QColor& color) override;
+
+    void setClipSurface(const QColor& color, bool visible) override;
+    void setLabelVisible(bool visible) override;
+
+    void setSystemCloseHandler(std::function<void()> handler) override;
+    void closeThroughSystem() override;
+
+    QImage grabImage() override;
+
+private:
+    void createClipSurface();
+    void createLoadingLabel();
+    void applyPosition();
+    void applySize();
+    void applyWindowFlags();
+    Qt::WindowFlags windowFlags() const;
+    void handleClose(QCloseEvent* event);
+
+    FormKind m_kind;
+    ScreenMetrics m_metrics;
+    QPointer<FormWidget> m_widget;
+    QPointer<QWidget> m_clipSurface;
+    QPointer<QLabel> m_label;
+    QString m_caption;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_loaded = false;
+    bool m_topmost = false;
+    bool m_appWindow = false;
+    std::optional<QRegion> m_mask;
+    QImage m_picture;
+    std::function<void()> m_closeHandler;
+};

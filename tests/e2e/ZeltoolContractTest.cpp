@@ -1,0 +1,373 @@
+// The zeltool binary against Moxlets on disk: what its JSON reports about
+// start-up, the window directives, events and shots.
+#include "tests/e2e/MoxletFolder.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failure messages for the values the tests compare.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QJsonValue& value, std::ostream* out)
+{
+    *out << QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
+}
+void PrintTo(const QJsonArray& array, std::ostream* out)
+{
+    *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace {
+
+struct ZeltoolRun {
+    int exitCode = -1;
+    QJsonObject state;
+    QString errors;
+    // The run's own home; the data folder lies below it.
+    std::unique_ptr<QTemporaryDir> home = std::make_unique<QTemporaryDir>();
+
+    QJsonObject window(const char* name) const { return state["windows"].toObject()[name].toObject(); }
+    QJsonObject settings() const { return state["settings"].toObject(); }
+    QString dataHome() const { return home->path() + "/.local/share"; }
+};
+
+ZeltoolRun RunZeltool(const QStringList& arguments, const QString& workingFolder = {})
+{
+    ZeltoolRun run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", run.home->path());
+    environment.insert("XDG_DATA_HOME", run.dataHome());
+    environment.insert("XDG_CONFIG_HOME", run.home->path() + "/.config");
+    environment.insert("XDG_CACHE_HOME", run.home->path() + "/.cache");
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingFolder);
+    process.start(ZELTOOL_PROGRAM, arguments);
+    // A deadline only so that a hanging tool fails the test instead of
+    // stalling the suite.
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "zeltool did not finish: " << arguments.join(' ').toStdString();
+        return run;
+    }
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "zeltool crashed: " << run.errors.toStdString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    const QByteArray output = process.readAllStandardOutput();
+    if (run.exitCode == 0) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(output, &error);
+        EXPECT_TRUE(document.isObject()) << error.errorString().toStdString() << "\n" << output.toStdString();
+        run.state = document.object();
+    }
+    return run;
+}
+
+ZeltoolRun RunState(const QStringList& words, const QStringList& toolOptions = {})
+{
+    return RunZeltool(QStringList { "state" } + toolOptions + words);
+}
+
+struct ExpectedMessage {
+    QString title;
+    QString text;
+    QString icon;
+};
+
+void ExpectMessages(const ZeltoolRun& run, const std::vector<ExpectedMessage>& expected)
+{
+    const QJsonArray messages = run.state["messages"].toArray();
+    ASSERT_EQ(messages.size(), qsizetype(expected.size())) << QJsonDocument(messages).toJson().toStdString();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject message = messages[qsizetype(i)].toObject();
+        EXPECT_EQ(message["title"].toString(), expected[i].title);
+        EXPECT_EQ(message["text"].toString(), expected[i].text);
+        EXPECT_EQ(message["icon"].toString(), expected[i].icon);
+    }
+}
+
+QString Pretty(const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson()); }
+
+// A Moxlet that uses every window directive of today, part of them from an
+// included file in a subfolder.
+void WriteDirectivesMoxlet(const MoxletFolder& moxlet)
+{
+    moxlet.write("main.zel",
+        "# the contract Moxlet\r\n"
+        "TITLE \"Contract # Moxlet\"\r\n"
+        "ALWAYSONTOP TRUE\r\n"
+        "SHOWINTASKBAR FALSE\r\n"
+        "%INCLUDE 'parts/more.zel'\r\n"
+        "LOADINGIMAGE SHAPED 'wait.gif'\r\n");
+    moxlet.write("parts/more.zel",
+        "RESTRICTMOVE HorizontalOnly\n"
+        "SETMASKCOLOR 16711935   # magenta\n"
+        "CACHELEVEL 3\n");
+}
+
+TEST(ZeltoolState, ReportsWindowDirectivesFromScriptAndIncludes)
+{
+    MoxletFolder moxlet;
+    WriteDirectivesMoxlet(moxlet);
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_FALSE(run.state["ended"].toBool());
+    ExpectMessages(run, {});
+    EXPECT_EQ(run.state["diagnostics"].toArray().size(), 0);
+    EXPECT_EQ(run.state["processes"].toArray().size(), 0);
+    EXPECT_TRUE(run.state["objects"].isArray());
+
+    const QJsonObject mainWindow = run.window("frmMain");
+    const QJsonObject startUp = run.window("frmStartUp");
+    EXPECT_EQ(mainWindow["caption"].toString(), "Contract # Moxlet");
+    EXPECT_EQ(startUp["caption"].toString(), "Contract # Moxlet");
+    EXPECT_TRUE(mainWindow["topmost"].toBool());
+    EXPECT_TRUE(startUp["topmost"].toBool());
+    EXPECT_FALSE(mainWindow["taskbar"].toBool());
+    EXPECT_TRUE(mainWindow["visible"].toBool());
+    EXPECT_TRUE(mainWindow["loaded"].toBool());
+    EXPECT_FALSE(mainWindow["minimized"].toBool());
+    EXPECT_FALSE(startUp["visible"].toBool());
+
+    const QJsonObject settings = run.settings();
+    EXPECT_EQ(settings["moveRestriction"].toInt(), 2);
+    EXPECT_FALSE(settings["showInTaskbar"].toBool());
+    EXPECT_TRUE(settings["clipObjects"].toBool());
+    EXPECT_EQ(settings["maskColor"].toArray(), (QJsonArray { 255, 0, 255 }));
+    EXPECT_EQ(settings["cacheLevel"].toInt(), 3);
+    EXPECT_EQ(settings["loadingImagePath"].toString(), "wait.gif");
+    EXPECT_TRUE(settings["loadingImageShaped"].toBool());
+    EXPECT_EQ(settings["backgroundMode"].toInt(), 0);
+    EXPECT_EQ(settings["baseFolder"].toString(), moxlet.folder());
+}
+
+TEST(ZeltoolState, ReportsEveryFieldOfEveryWindow)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Fields'\r\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QStringList windowFields { "caption", "left", "top", "width", "height", "visible", "loaded", "topmost", "taskbar",
+        "minimized", "mask" };
+    for (const char* name : { "frmMain", "frmStartUp", "frmLoading" }) {
+        const QJsonObject window = run.window(name);
+        for (const QString& field : windowFields)
+            EXPECT_TRUE(window.contains(field)) << name << " lacks " << field.toStdString();
+    }
+    const QStringList settingFields { "moveRestriction", "showInTaskbar", "clipObjects", "maskColor", "cacheLevel",
+        "loadingImagePath", "loadingImageShaped", "backgroundMode", "baseFolder", "dataFolder", "cacheFolder" };
+    for (const QString& field : settingFields)
+        EXPECT_TRUE(run.settings().contains(field)) << field.toStdString();
+    // No background, so the main window has no region and default settings.
+    EXPECT_TRUE(run.window("frmMain")["mask"].isNull());
+    EXPECT_EQ(run.settings()["maskColor"].toArray(), (QJsonArray { 254, 1, 254 }));
+    EXPECT_EQ(run.settings()["cacheLevel"].toInt(), 1);
+    EXPECT_TRUE(run.window("frmMain")["taskbar"].toBool());
+}
+
+TEST(ZeltoolState, CreatesDataAndCacheFoldersInTheUsersHome)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Folders'\r\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QString dataFolder = run.dataHome() + "/ZEL/";
+    EXPECT_EQ(run.settings()["dataFolder"].toString(), dataFolder);
+    EXPECT_EQ(run.settings()["cacheFolder"].toString(), dataFolder + "cache/");
+    EXPECT_TRUE(QFileInfo(dataFolder).isDir());
+    EXPECT_TRUE(QFileInfo(dataFolder + "cache/").isDir());
+}
+
+TEST(ZeltoolState, StartUpMessagesAndWhetherTheProgramEnds)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Messages'\r\n");
+    const QString launch = moxlet.launch("main.zel");
+    moxlet.write("missing.txt", "absent.zel\r\n");
+    const QString missingScript = moxlet.folder() + "absent.zel";
+
+    struct Case {
+        const char* name;
+        QStringList words;
+        std::vector<ExpectedMessage> messages;
+        bool ended;
+    };
+    const std::vector<Case> cases {
+        { "empty command line", {}, { { "Error", "You cannot run this program standalone!", "none" } }, true },
+        { "unknown option", { launch, "-z" }, { { "Jub Error", "Unknown parameter: -z", "exclamation" } }, false },
+        { "options only", { "-z", "-q" },
+            { { "Jub Error", "Unknown parameter: -z", "exclamation" }, { "Jub Error", "Unknown parameter: -q", "exclamation" } },
+            true },
+        { "accepted options", { launch, "-nomoveXYZ", "-Relative" }, {}, false },
+        { "missing script", { moxlet.path("missing.txt") },
+            { { "Read Error", "Could not open Moxlet!\r\n\r\n" + missingScript + "\r\n\r\nappears to no longer exist!",
+                "critical" } },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZeltoolRun run = RunState(QStringList { "--" } + c.words);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ExpectMessages(run, c.messages);
+        EXPECT_EQ(run.state["ended"].toBool(), c.ended);
+    }
+}
+
+TEST(ZeltoolState, OutOfRangeMaskColorIsADiagnosticAndLaterLinesStillRun)
+{
+    for (const char* value : { "16777216", "-1" }) {
+        SCOPED_TRACE(value);
+        MoxletFolder moxlet;
+        const QByteArray badLine = QByteArray("SETMASKCOLOR ") + value;
+        moxlet.write("main.zel", badLine + "\r\nTITLE 'After'\r\n");
+        const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        const QJsonArray diagnostics = run.state["diagnostics"].toArray();
+        ASSERT_EQ(diagnostics.size(), 1) << Pretty(run.state).toStdString();
+        EXPECT_TRUE(diagnostics[0].toObject()["line"].toString().contains(badLine));
+        EXPECT_FALSE(diagnostics[0].toObject()["message"].toString().isEmpty());
+        EXPECT_EQ(run.settings()["maskColor"].toArray(), (QJsonArray { 254, 1, 254 }));
+        EXPECT_EQ(run.window("frmMain")["caption"].toString(), "After");
+        ExpectMessages(run, {});
+    }
+}
+
+TEST(ZeltoolState, PlacesTheMainWindowFromTheCommandLine)
+{
+    MoxletFolder moxlet;
+    moxlet.write("clock.zel", "# no title: the caption is the launch document's name\r\n");
+    const QString launch = moxlet.launch("clock.zel");
+
+    struct Case {
+        QStringList options;
+        QJsonValue left;
+        QJsonValue top;
+    };
+    const std::vector<Case> cases {
+        { {}, QJsonValue::Null, QJsonValue::Null },
+        { { "-x:10", "-y:20" }, 10, 20 },
+        { { "-x:10" }, 10, QJsonValue::Null },
+        { { "-ox:50", "-oy:60", "-x:10", "-y:20" }, 10, 20 },
+        { { "-ox:50", "-oy:60", "-x:10", "-y:20", "-relative" }, 60, 80 },
+        { { "-x:100-", "-y:8-" }, 924, 760 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const ZeltoolRun run = RunState(QStringList { launch } + c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QJsonObject mainWindow = run.window("frmMain");
+        EXPECT_EQ(mainWindow["left"], c.left);
+        EXPECT_EQ(mainWindow["top"], c.top);
+        EXPECT_EQ(mainWindow["caption"].toString(), "launch");
+        ExpectMessages(run, {});
+    }
+}
+
+// A launch document named relative to the working folder, as a user types it
+// in a shell, loads the script beside it.
+TEST(ZeltoolState, LaunchDocumentRelativeToTheWorkingFolder)
+{
+    MoxletFolder moxlet;
+    moxlet.write("moxlets/clock/clock.zel", "TITLE 'Relative'\r\n");
+    moxlet.write("moxlets/clock/clock.txt", "clock.zel\r\n");
+    const ZeltoolRun run = RunZeltool({ "state", "moxlets/clock/clock.txt" }, moxlet.folder());
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    ExpectMessages(run, {});
+    EXPECT_FALSE(run.state["ended"].toBool());
+    EXPECT_EQ(run.window("frmMain")["caption"].toString(), "Relative");
+}
+
+TEST(ZeltoolEvents, CloseEndsTheMoxletAndUnloadsItsWindows)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Closing'\r\n");
+    moxlet.write("events.txt", "wait 20\nclose\nwait 10\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_TRUE(run.state["ended"].toBool());
+    for (const char* name : { "frmMain", "frmStartUp", "frmLoading" }) {
+        EXPECT_FALSE(run.window(name)["loaded"].toBool()) << name;
+        EXPECT_FALSE(run.window(name)["visible"].toBool()) << name;
+    }
+}
+
+TEST(ZeltoolEvents, SkipsCommentsAndReportsActionsItCannotApply)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Still running'\r\n");
+    moxlet.write("events.txt",
+        "# a comment\n"
+        "\n"
+        "click btnGo\n"
+        "jump around\n"
+        "wait soon\n"
+        "wait 5\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_FALSE(run.state["ended"].toBool());
+    EXPECT_EQ(run.window("frmMain")["caption"].toString(), "Still running");
+    // Qt may add warnings of its own; zeltool's reports carry its name.
+    const QStringList reported = run.errors.split('\n').filter(QRegularExpression("^zeltool: "));
+    ASSERT_EQ(reported.size(), 3) << run.errors.toStdString();
+    EXPECT_TRUE(reported[0].contains("line 3") && reported[0].contains("click")) << reported[0].toStdString();
+    EXPECT_TRUE(reported[1].contains("line 4") && reported[1].contains("jump")) << reported[1].toStdString();
+    EXPECT_TRUE(reported[2].contains("line 5") && reported[2].contains("wait")) << reported[2].toStdString();
+}
+
+TEST(ZeltoolShots, WritesTheMainWindowAndOnlyVisibleOtherWindows)
+{
+    MoxletFolder moxlet;
+    moxlet.write("main.zel", "TITLE 'Shot'\r\n");
+    QTemporaryDir shots;
+    const QString folder = shots.path() + "/new/shots";
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--shot", folder });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_FALSE(QImage(folder + "/frmMain.png").isNull());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/frmStartUp.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/frmLoading.png"));
+}
+
+TEST(ZeltoolUsage, OwnFailuresExitNonZeroWithoutJson)
+{
+    QTemporaryDir scratch;
+    const std::vector<QStringList> cases {
+        {},
+        { "stat" },
+        { "state", "--events" },
+        { "state", "--shot" },
+        { "state", "--events", scratch.path() + "/no-such-events.txt", "launch.txt" },
+        { "state", "--events", scratch.path(), "launch.txt" },
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const ZeltoolRun run = RunZeltool(arguments);
+        EXPECT_GT(run.exitCode, 0);
+        EXPECT_TRUE(run.state.isEmpty());
+        EXPECT_FALSE(run.errors.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+// The answer the test HTTP server gives for one path.
+struct HttpRoute {
+    QString path {};
+    int status = 200;
+    QByteArray body {};
+    QMap<QString, QString> headers {};
+    double delaySeconds = 0;
+    double stallSeconds = 0;
+    int cutAfter = -1; // bytes of the body sent before the connection is cut
+};
+
+// A real HTTP server on 127.0.0.1 (tests/support/http_server.py, run with the
+// system python3), whose answers the test sets and which counts requests.
+class TestHttpServer {
+public:
+    TestHttpServer();
+    ~TestHttpServer();
+    bool isRunning() const { return m_port > 0; }
+    int port() const { return m_port; }
+    QString url(const QString& path) const;
+    void setRoute(const HttpRoute& route);
+    // Requests seen for "METHOD /path"; "connections" counts connections.
+    int count(const QString& key) const;
+    void reset();
+
+private:
+    QByteArray control(const QString& path, const QByteArray& postBody) const;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A real FTP server (python3-pyftpdlib) serving a folder to anonymous users.
+class TestFtpServer {
+public:
+    explicit TestFtpServer(const QString& folder);
+    ~TestFtpServer();
+    bool isRunning() const { return m_port > 0; }
+    QString url(const QString& path) const;
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
