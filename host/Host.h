@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/fetch/PictureTable.h"
+#include "host/interpreter/Records.h"
+#include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
 #include "host/script/VariableStore.h"
 #include "host/window/ClipChildren.h"
@@ -78,6 +80,25 @@ public:
     int32_t hoveredButton = -1;
     bool dragging = false;
     bool alphaBackgroundOn = false;
+
+    // The record tables, numbered from 1 (element 0 is never used), and the
+    // control arrays on frmMain, whose element 0 stands for the design-time
+    // template and holds no control. Controls are owned by frmMain.
+    std::vector<ButtonRecord> buttons { ButtonRecord {} };
+    std::vector<InputBoxRecord> inputBoxes { InputBoxRecord {} };
+    std::vector<BrowserRecord> browsers { BrowserRecord {} };
+    std::vector<FormRecord> forms { FormRecord {} };
+    std::vector<Control*> txtButton { nullptr };
+    std::vector<Control*> tgrButton { nullptr };
+    std::vector<Control*> grfButton { nullptr };
+    std::vector<Control*> shpButton { nullptr };
+    std::vector<Control*> inputBox { nullptr };
+    std::vector<BrowserControl*> Browser { nullptr };
+    // frmMain's tag: the number of the form record a FORM block registered.
+    int32_t frmMainTag = 0;
+    ObjectTable objects;
+    // The bitmap button under the pointer (its control), for hover pictures.
+    Control* hoveredControl = nullptr;
 
     VariableStore store;
     PictureTable pictures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Controls.h"
 #include "platform/Screen.h"
 #include <QColor>
 #include <QImage>
@@ -76,6 +77,14 @@ public:
 
     // The window as it looks, pixels outside the mask transparent.
     virtual QImage grabImage() = 0;
+
+    // A new control of that kind on the window, hidden, owned by the window
+    // for the rest of the run. A browser loads the browser engine on first
+    // use; nullptr when the engine cannot be loaded.
+    virtual Control* createControl(ControlKind kind, int index) = 0;
+
+    // Mouse events on the bare window (not on a control), in window pixels.
+    virtual void setFormEvents(ControlEvents events) = 0;
 };
 
 // A real Qt window of that kind.

@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "platform/LocalFiles.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,12 +95,31 @@ std::optional<QByteArray> ReadCacheFile(const QString& path)
 // The cache folder, made again when something removed it while the host runs.
 bool CacheFolderReady(const Host& host) { return !host.cacheFolder.isEmpty() && QDir().mkpath(host.cacheFolder); }
 
+bool HoldsBytes(const QString& path, const QByteArray& bytes)
+{
+    return QFileInfo(path).size() == bytes.size() && ReadCacheFile(path) == bytes;
+}
+
+// A file that already holds the bytes (a download that did not change) is
+// only marked as written now, so the purge counts its days from this fetch;
+// the disk is spared the rewrite and its sync. A mark that fails costs no
+// more than an earlier purge.
+bool StoreCacheFile(const QString& path, const QByteArray& bytes)
+{
+    if (!HoldsBytes(path, bytes))
+        return WriteFileAtomically(path, bytes);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    return true;
+}
+
 // Data first, index last: an index never names a data file that is missing
 // or half written.
 bool WriteEntry(const Host& host, const QString& location, const QString& index, const QByteArray& bytes)
 {
-    return CacheFolderReady(host) && WriteFileAtomically(CacheDataPath(host, location), bytes)
-        && WriteFileAtomically(CacheIndexPath(host, location), index.toUtf8());
+    return CacheFolderReady(host) && StoreCacheFile(CacheDataPath(host, location), bytes)
+        && StoreCacheFile(CacheIndexPath(host, location), index.toUtf8());
 }
 
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The kinds of control a Moxlet places on its main window.
+enum class ControlKind { TxtButton, TgrButton, GrfButton, ShpButton, InputBox, Browser };
+
+// What a control tells the host. Positions are in the control's own pixels;
+// button is 1 left, 2 right, 4 middle.
+struct ControlEvents {
+    std::function<void(int button, int x, int y)> mouseDown;
+    std::function<void(int button, int x, int y)> mouseMove;
+    std::function<void(int button, int x, int y)> mouseUp;
+    std::function<void()> click;
+    std::function<void()> doubleClick;
+    // A character typed into an input box; 13 is Enter.
+    std::function<void(int keyAscii)> keyPress;
+};
+
+// A control on the main window. Geometry is in pixels within frmMain's
+// client area. The control carries its record number as its tag.
+class Control {
+public:
+    virtual ~Control() = default;
+
+    virtual ControlKind kind() const = 0;
+    // The instance number in its control array (1, 2, ...).
+    virtual int index() const = 0;
+    virtual int tag() const = 0;
+    virtual void setTag(int tag) = 0;
+
+    virtual int left() const = 0;
+    virtual int top() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void setLeft(int pixels) = 0;
+    virtual void setTop(int pixels) = 0;
+    virtual void setWidth(int pixels) = 0;
+    virtual void setHeight(int pixels) = 0;
+
+    virtual bool isVisible() const = 0;
+    virtual void setVisible(bool visible) = 0;
+
+    // The control's region in its own pixels; nullopt when it has none.
+    virtual std::optional<QRegion> mask() const = 0;
+    virtual void setMask(const std::optional<QRegion>& region) = 0;
+
+    // Buttons with a caption (txtButton, tgrButton).
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    // Input boxes.
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    // Picture buttons (tgrButton, grfButton, shpButton): the picture and the
+    // location it came from. A shpButton takes the picture's size.
+    virtual QString pictureLocation() const = 0;
+    virtual QImage picture() const = 0;
+    virtual void setPicture(const QString& location, const QImage& picture) = 0;
+
+    virtual void setEvents(ControlEvents events) = 0;
+};
+
+// The embedded web browser. Its engine is loaded only when the first browser
+// is made.
+class BrowserControl : public Control {
+public:
+    struct Events {
+        // Raised before every navigation; setting cancel stops it.
+        std::function<void(const QString& url, bool& cancel)> beforeNavigate;
+        // Raised when a navigation has completed, after LocationURL holds
+        // the new address.
+        std::function<void()> navigateComplete;
+        // A script error of a page, raised only when not silent.
+        std::function<void(const QString& message)> scriptError;
+    };
+
+    virtual void Navigate(const QString& address) = 0;
+    // These raise BrowserError when they cannot be carried out (no history).
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    virtual void Stop() = 0;
+    virtual bool Silent() const = 0;
+    virtual void setSilent(bool silent) = 0;
+    virtual QString LocationURL() const = 0;
+
+    virtual void setBrowserEvents(Events events) = 0;
+};
+
+class BrowserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
