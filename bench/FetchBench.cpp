@@ -166,6 +166,21 @@ void BM_PlainCurl(benchmark::State& state)
     }
 }
 
+void BM_Inet1(benchmark::State& state)
+{
+    const std::vector<QString> urls = SharedPictures().urls();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchHost>(QString());
+        state.ResumeTiming();
+        for (const QString& url : urls)
+            benchmark::DoNotOptimize(bench->host().Inet1.fetchBytes(url));
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Inet1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GetPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -84,6 +84,9 @@ public:
 
     QImage grabImage() override;
 
+    Control* createControl(ControlKind, int) override { return nullptr; }
+    void setFormEvents(ControlEvents) override { }
+
 private:
     void createClipSurface();
     void createLoadingLabel();
