@@ -16,10 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <curl/curl.h>
 #include <cstdio>
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -121,22 +120,17 @@ private:
     Host m_host;
 };
 
-void BM_GetPicture(benchmark::State& state)
+// The picture loop: a fresh host (made outside the timing), so the picture
+// table does not answer, and every picture downloaded, decoded and stored.
+double GetPictureSeconds(const std::vector<QString>& urls, const QString& cacheFolder, benchmark::State& state)
 {
-    const std::vector<QString> urls = SharedPictures().urls();
-    const QString cacheFolder = QDir::homePath() + QStringLiteral("/cache/");
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto bench = std::make_unique<BenchHost>(cacheFolder);
-        state.ResumeTiming();
-        for (const QString& url : urls) {
-            if (GetPicture(bench->host(), url).isNull())
-                state.SkipWithError("a picture did not arrive");
-        }
-        state.PauseTiming();
-        bench.reset();
-        state.ResumeTiming();
+    BenchHost bench(cacheFolder);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& url : urls) {
+        if (GetPicture(bench.host(), url).isNull())
+            state.SkipWithError("a picture did not arrive");
     }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 size_t AppendTo(char* data, size_t size, size_t count, void* target)
@@ -145,70 +139,59 @@ size_t AppendTo(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-void BM_PlainCurl(benchmark::State& state)
+// The plain loop: one easy handle, so one connection for all the URLs.
+double PlainCurlSeconds(const std::vector<QByteArray>& urls, benchmark::State& state)
 {
-    std::vector<QByteArray> urls;
-    for (const QString& url : SharedPictures().urls())
-        urls.push_back(url.toUtf8());
-    for (auto _ : state) {
-        CURL* easy = curl_easy_init();
-        QByteArray body;
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendTo);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-        for (const QByteArray& url : urls) {
-            body.clear();
-            curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-            if (curl_easy_perform(easy) != CURLE_OK || body.isEmpty())
-                state.SkipWithError("a picture did not arrive");
-            benchmark::DoNotOptimize(body.data());
-        }
-        curl_easy_cleanup(easy);
+    const auto start = std::chrono::steady_clock::now();
+    CURL* easy = curl_easy_init();
+    QByteArray body;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendTo);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    for (const QByteArray& url : urls) {
+        body.clear();
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        if (curl_easy_perform(easy) != CURLE_OK || body.isEmpty())
+            state.SkipWithError("a picture did not arrive");
+        benchmark::DoNotOptimize(body.data());
     }
+    curl_easy_cleanup(easy);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Inet1(benchmark::State& state)
+// Totals of both loops over the whole run.
+struct Totals {
+    double getPicture = 0;
+    double plainCurl = 0;
+};
+
+Totals& RunTotals()
+{
+    static Totals totals;
+    return totals;
+}
+
+// The two loops take turns in every iteration, so a change of load on the
+// machine falls on both alike. The time reported is GetPicture's.
+void BM_GetPictureAgainstPlainCurl(benchmark::State& state)
 {
     const std::vector<QString> urls = SharedPictures().urls();
+    std::vector<QByteArray> plainUrls;
+    for (const QString& url : urls)
+        plainUrls.push_back(url.toUtf8());
+    const QString cacheFolder = QDir::homePath() + QStringLiteral("/cache/");
+    QDir().mkpath(cacheFolder);
+    Totals& totals = RunTotals();
     for (auto _ : state) {
-        state.PauseTiming();
-        auto bench = std::make_unique<BenchHost>(QString());
-        state.ResumeTiming();
-        for (const QString& url : urls)
-            benchmark::DoNotOptimize(bench->host().Inet1.fetchBytes(url));
-        state.PauseTiming();
-        bench.reset();
-        state.ResumeTiming();
+        const double plain = PlainCurlSeconds(plainUrls, state);
+        const double picture = GetPictureSeconds(urls, cacheFolder, state);
+        totals.plainCurl += plain;
+        totals.getPicture += picture;
+        state.SetIterationTime(picture);
     }
+    state.counters["plain_curl_ms"] = benchmark::Counter(totals.plainCurl * 1e3 / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_Inet1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GetPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainCurl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the mean wall time of one iteration per benchmark, next to the usual
-// console output.
-class TimeKeepingReporter : public benchmark::ConsoleReporter {
-public:
-    TimeKeepingReporter()
-        : ConsoleReporter(OO_Tabular)
-    {
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                m_seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto found = m_seconds.find(name);
-        return found == m_seconds.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+BENCHMARK(BM_GetPictureAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void PrepareEnvironment(const QTemporaryDir& home)
 {
@@ -236,16 +219,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TimeKeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double picture = reporter.seconds("BM_GetPicture");
-    const double plain = reporter.seconds("BM_PlainCurl");
-    if (picture <= 0.0 || plain <= 0.0)
+    const Totals& totals = RunTotals();
+    if (totals.getPicture <= 0.0 || totals.plainCurl <= 0.0)
         return 0;
-    const double ratio = picture / plain;
-    std::printf("%d pictures: GetPicture %.2f ms, plain libcurl %.2f ms, ratio %.3f (at most %.1f)\n", PictureCount,
-        picture * 1e3, plain * 1e3, ratio, LargestRatio);
+    const double ratio = totals.getPicture / totals.plainCurl;
+    std::printf("%d pictures, all iterations: GetPicture %.1f ms, plain libcurl %.1f ms, ratio %.3f (at most %.1f)\n",
+        PictureCount, totals.getPicture * 1e3, totals.plainCurl * 1e3, ratio, LargestRatio);
     return ratio <= LargestRatio ? 0 : 1;
 }

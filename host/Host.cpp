@@ -1,5 +1,8 @@
 #include "host/Host.h"
 
+#include "host/script/Functions.h"
+#include "host/script/ObjectProperties.h"
+
 Host::Host(Platform& platform_)
     : platform(platform_)
     , frmStartUp(CreateForm(FormKind::StartUp, platform_.screen))
@@ -13,6 +16,6 @@ Host::~Host() = default;
 
 Value Host::GetVariable(const QString& qualifiedName) { return store.GetVariable(qualifiedName); }
 
-Value Host::EvaluateCall(const QString&) { return {}; }
+Value Host::EvaluateCall(const QString& text) { return ::EvaluateCall(*this, text); }
 
-Value Host::ReadObjectProperty(const QString&) { return {}; }
+Value Host::ReadObjectProperty(const QString& text) { return ::ReadObjectProperty(*this, text, 1); }

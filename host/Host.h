@@ -69,14 +69,6 @@ public:
     int32_t backgroundMode = 0;
 
     // Interpreter defaults (start-up resets them).
-    int32_t formCount = 0;
-    int32_t buttonCount = 0;
-    int32_t inputBoxCount = 0;
-    int32_t browserCount = 0;
-    int32_t txtButtonCount = 0;
-    int32_t tgrButtonCount = 0;
-    int32_t grfButtonCount = 0;
-    int32_t shpButtonCount = 0;
     int32_t hoveredButton = -1;
     bool dragging = false;
     bool alphaBackgroundOn = false;
@@ -94,6 +86,17 @@ public:
     std::vector<Control*> shpButton { nullptr };
     std::vector<Control*> inputBox { nullptr };
     std::vector<BrowserControl*> Browser { nullptr };
+    // The counts of the tables and arrays, element 0 not counted. An
+    // abandoned input box or browser block leaves a record without a
+    // control, so those arrays may hold empty elements below their last one.
+    int32_t buttonCount() const { return CountOf(buttons); }
+    int32_t inputBoxCount() const { return CountOf(inputBoxes); }
+    int32_t browserCount() const { return CountOf(browsers); }
+    int32_t formCount() const { return CountOf(forms); }
+    int32_t txtButtonCount() const { return CountOf(txtButton); }
+    int32_t tgrButtonCount() const { return CountOf(tgrButton); }
+    int32_t grfButtonCount() const { return CountOf(grfButton); }
+    int32_t shpButtonCount() const { return CountOf(shpButton); }
     // frmMain's tag: the number of the form record a FORM block registered.
     int32_t frmMainTag = 0;
     ObjectTable objects;
@@ -106,9 +109,12 @@ public:
     QStringList includeStack;
     std::vector<Diagnostic> diagnostics;
 
-    // ValueSources: the variable store; function calls and object properties
-    // know nothing yet and answer empty.
+    // ValueSources: the variable store, the expression functions and the
+    // object properties.
     Value GetVariable(const QString& qualifiedName) override;
     Value EvaluateCall(const QString& text) override;
     Value ReadObjectProperty(const QString& text) override;
+
+private:
+    template <typename T> static int32_t CountOf(const std::vector<T>& table) { return static_cast<int32_t>(table.size()) - 1; }
 };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class TransferEngine;
+
 // The internet-transfer service (Inet1): HTTP, HTTPS and FTP through one
 // connection cache, so requests to the same server reuse their connection.
 // Requests run one at a time: a request asked for while another still runs
@@ -44,6 +46,13 @@ public:
     void setTimeouts(long connectSeconds, long stallSeconds);
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    // The engine module is loaded by the first request; nullptr (with the
+    // reason in m_loadError) when it cannot be loaded.
+    TransferEngine* engine();
+
+    std::unique_ptr<TransferEngine> m_engine;
+    bool m_loadTried = false;
+    QString m_loadError;
+    long m_connectSeconds = 15;
+    long m_stallSeconds = 30;
 };

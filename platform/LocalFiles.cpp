@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -145,15 +148,32 @@ std::optional<QString> ReadLocalTextFile(const QString& path)
     return DecodeText(*bytes);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync)
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (sync == SyncToDisk::Yes) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // Without a commit the temporary file is discarded and the old one stays.
+        if (file.write(bytes) != bytes.size())
+            return false;
+        return file.commit();
+    }
+    // A name of this process's own beside the file: two hosts writing the same
+    // file never share a temporary one, and rename(2) replaces the old file
+    // in one step.
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".~" + QByteArray::number(::getpid());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
         return false;
-    // Without a commit the temporary file is discarded and the old one stays.
-    if (file.write(bytes) != bytes.size())
+    const bool written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
-    return file.commit();
+    }
+    return true;
 }

@@ -23,6 +23,11 @@ QString DecodeText(const QByteArray& bytes);
 // ReadLocalFile followed by DecodeText.
 std::optional<QString> ReadLocalTextFile(const QString& path);
 
+// Whether a write must have reached the disk before it counts as done (a
+// power cut may otherwise lose it), or may stay in the system's buffers, as
+// for the disk cache, whose files can be fetched again.
+enum class SyncToDisk { Yes, No };
+
 // Writes to a temporary name beside the file and renames it into place, so a
-// crash never leaves a half-written file. False on failure.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// crash or a kill never leaves a half-written file. False on failure.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync = SyncToDisk::Yes);

@@ -3,7 +3,6 @@
 #include "host/Host.h"
 #include "platform/LocalFiles.h"
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -92,33 +91,36 @@ std::optional<QByteArray> ReadCacheFile(const QString& path)
     return bytes;
 }
 
-// The cache folder, made again when something removed it while the host runs.
-bool CacheFolderReady(const Host& host) { return !host.cacheFolder.isEmpty() && QDir().mkpath(host.cacheFolder); }
-
-bool HoldsBytes(const QString& path, const QByteArray& bytes)
-{
-    return QFileInfo(path).size() == bytes.size() && ReadCacheFile(path) == bytes;
-}
-
 // A file that already holds the bytes (a download that did not change) is
 // only marked as written now, so the purge counts its days from this fetch;
-// the disk is spared the rewrite and its sync. A mark that fails costs no
-// more than an earlier purge.
+// the disk is spared the rewrite. A mark that fails costs no more than an
+// earlier purge.
+bool MarkIfUnchanged(const QString& path, const QByteArray& bytes)
+{
+    // Only a plain file is opened: a pipe would block the reader.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(bytes.size() + 1) != bytes)
+        return false;
+    file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+// Cache files can be fetched again: they are replaced atomically, but need
+// not be synced to the disk before the Moxlet goes on.
 bool StoreCacheFile(const QString& path, const QByteArray& bytes)
 {
-    if (!HoldsBytes(path, bytes))
-        return WriteFileAtomically(path, bytes);
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-    return true;
+    return MarkIfUnchanged(path, bytes) || WriteFileAtomically(path, bytes, SyncToDisk::No);
 }
 
 // Data first, index last: an index never names a data file that is missing
 // or half written.
 bool WriteEntry(const Host& host, const QString& location, const QString& index, const QByteArray& bytes)
 {
-    return CacheFolderReady(host) && StoreCacheFile(CacheDataPath(host, location), bytes)
+    // Without a cache folder the files would land in the current one.
+    return !host.cacheFolder.isEmpty() && StoreCacheFile(CacheDataPath(host, location), bytes)
         && StoreCacheFile(CacheIndexPath(host, location), index.toUtf8());
 }
 

@@ -25,7 +25,7 @@ QString HeadLastModified(Host& host, const QString& location)
 
 CachedCopyCheck CheckCachedCopy(Host& host, const QString& location)
 {
-    if (!IsCached(host, location) || host.cacheLevel == AlwaysDownload)
+    if (host.cacheLevel == AlwaysDownload || !IsCached(host, location))
         return {};
     if (host.cacheLevel == UseCachedCopy)
         return { true, QString() };

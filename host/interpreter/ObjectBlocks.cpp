@@ -1,21 +1,215 @@
 #include "host/interpreter/ObjectBlocks_p.h"
 
+#include "host/Host.h"
+#include "host/fetch/Pictures.h"
 #include "host/script/GlobalFuncs.h"
+#include "host/script/ParseError.h"
+#include "host/script/ScriptError.h"
+#include "host/window/Regions.h"
+#include "platform/Controls.h"
+#include <utility>
 
 namespace {
 
 constexpr int ObjectKindColumn = 8;
 
-} // namespace
+// A control's picture is fetched before the control is made: a picture that
+// cannot be had abandons the line with nothing made, registered or shown, and
+// its record stays. The fetch may run other scripts meanwhile, which may add
+// records, so records are found again by number after it, never held across.
 
-void OpenObjectBlock(Host&, ParseState& state, const QString& line)
+Control& NewControl(Host& host, ControlKind kind, int index)
 {
-    // An OBJECT line inside an open block simply starts the new block.
-    int position = ObjectKindColumn;
-    state.currentKind = NextToken(line, position).toUpper();
+    Control* control = host.frmMain->createControl(kind, index);
+    if (control == nullptr)
+        throw ScriptError(QStringLiteral("The control could not be created."));
+    return *control;
 }
 
-void CloseObjectBlock(Host&, ParseState& state, const QString&)
+// Input boxes and browsers take the number of their record as their instance
+// number; a script that ran while this block was open may have taken it.
+template <typename C> void PlaceInstance(std::vector<C*>& array, int index, C* control)
 {
-    state.currentKind.clear();
+    if (static_cast<int>(array.size()) <= index)
+        array.resize(index + 1, nullptr);
+    array[index] = control;
+}
+
+template <typename C> void RequireFreeInstance(const std::vector<C*>& array, int index)
+{
+    if (index < static_cast<int>(array.size()) && array[index] != nullptr)
+        throw ScriptError(QStringLiteral("Object already loaded"));
+}
+
+void CreateTgrButton(Host& host, int recordNumber)
+{
+    const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
+    ButtonRecord& record = host.buttons[recordNumber];
+    Control& button = NewControl(host, ControlKind::TgrButton, host.tgrButtonCount() + 1);
+    host.tgrButton.push_back(&button);
+    host.objects.RegisterObject(&button, record.name, QStringLiteral("TGRBUTTON"));
+    button.setCaption(record.caption);
+    button.setWidth(record.width);
+    button.setHeight(record.height);
+    button.setLeft(record.left);
+    button.setTop(record.top);
+    button.setVisible(record.visible);
+    button.setPicture(record.bitmap, picture);
+    button.setTag(recordNumber);
+}
+
+void CreateTxtButton(Host& host, int recordNumber)
+{
+    ButtonRecord& record = host.buttons[recordNumber];
+    Control& button = NewControl(host, ControlKind::TxtButton, host.txtButtonCount() + 1);
+    host.txtButton.push_back(&button);
+    host.objects.RegisterObject(&button, record.name, QStringLiteral("TXTBUTTON"));
+    button.setCaption(record.caption);
+    button.setWidth(record.width);
+    button.setHeight(record.height);
+    button.setLeft(record.left);
+    button.setTop(record.top);
+    button.setVisible(record.visible);
+    button.setTag(recordNumber);
+}
+
+void CreateGrfButton(Host& host, int recordNumber)
+{
+    const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
+    ButtonRecord& record = host.buttons[recordNumber];
+    Control& button = NewControl(host, ControlKind::GrfButton, host.grfButtonCount() + 1);
+    host.grfButton.push_back(&button);
+    host.objects.RegisterObject(&button, record.name, QStringLiteral("GRFBUTTON"));
+    button.setWidth(record.width);
+    button.setHeight(record.height);
+    button.setLeft(record.left);
+    button.setTop(record.top);
+    button.setPicture(record.bitmap, picture);
+    button.setVisible(record.visible);
+    button.setTag(recordNumber);
+}
+
+// The record's width and height are not applied: the box takes the size of
+// its picture.
+void CreateShpButton(Host& host, int recordNumber)
+{
+    const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
+    ButtonRecord& record = host.buttons[recordNumber];
+    Control& button = NewControl(host, ControlKind::ShpButton, host.shpButtonCount() + 1);
+    host.shpButton.push_back(&button);
+    host.objects.RegisterObject(&button, record.name, QStringLiteral("SHPBUTTON"));
+    button.setLeft(record.left);
+    button.setTop(record.top);
+    button.setPicture(record.bitmap, picture);
+    button.setVisible(record.visible);
+    ShapeButtonFromPicture(button, picture);
+    button.setTag(recordNumber);
+}
+
+// The control kind follows from the type and whether there is a bitmap; any
+// other combination makes nothing.
+void CreateButton(Host& host)
+{
+    const int recordNumber = host.buttonCount();
+    const ButtonRecord& record = host.buttons[recordNumber];
+    const bool hasBitmap = !record.bitmap.isEmpty();
+    if (record.type == QLatin1String("TEXT") && hasBitmap)
+        CreateTgrButton(host, recordNumber);
+    else if (record.type == QLatin1String("TEXT"))
+        CreateTxtButton(host, recordNumber);
+    else if (record.type == QLatin1String("GRAPHICAL") && hasBitmap)
+        CreateGrfButton(host, recordNumber);
+    else if (record.type == QLatin1String("SHAPED") && hasBitmap)
+        CreateShpButton(host, recordNumber);
+}
+
+// The text box is always shown; the record's visible flag is only read back.
+void CreateInputBox(Host& host)
+{
+    const int recordNumber = host.inputBoxCount();
+    RequireFreeInstance(host.inputBox, recordNumber);
+    InputBoxRecord& record = host.inputBoxes[recordNumber];
+    Control& box = NewControl(host, ControlKind::InputBox, recordNumber);
+    PlaceInstance(host.inputBox, recordNumber, &box);
+    host.objects.RegisterObject(&box, record.name, QStringLiteral("INPUTBOX"));
+    box.setLeft(record.left);
+    box.setTop(record.top);
+    box.setWidth(record.width);
+    box.setHeight(record.height);
+    box.setText(record.text);
+    box.setTag(recordNumber);
+    box.setVisible(true);
+}
+
+BrowserControl& NewBrowser(Host& host, int index)
+{
+    auto* browser = dynamic_cast<BrowserControl*>(host.frmMain->createControl(ControlKind::Browser, index));
+    if (browser == nullptr)
+        throw ScriptError(QStringLiteral("The web browser could not be loaded."));
+    return *browser;
+}
+
+void CreateBrowser(Host& host)
+{
+    const int recordNumber = host.browserCount();
+    const QString maskLocation = host.browsers[recordNumber].mask;
+    const QImage mask = maskLocation.isEmpty() ? QImage() : GetPicture(host, maskLocation);
+    RequireFreeInstance(host.Browser, recordNumber);
+    BrowserControl& browser = NewBrowser(host, recordNumber);
+    PlaceInstance(host.Browser, recordNumber, &browser);
+    BrowserRecord& record = host.browsers[recordNumber];
+    host.objects.RegisterObject(&browser, record.name, QStringLiteral("BROWSER"));
+    browser.setLeft(record.left);
+    browser.setTop(record.top);
+    browser.setWidth(record.width);
+    browser.setHeight(record.height);
+    if (!maskLocation.isEmpty())
+        ShapeBrowserFromPicture(browser, mask);
+    browser.setTag(recordNumber);
+    browser.setVisible(record.visible);
+    browser.setSilent(!record.jsErrors);
+    browser.Navigate(record.location);
+}
+
+// The form is frmMain itself: it is registered without a control and carries
+// the record number as frmMain's tag.
+void CompleteForm(Host& host)
+{
+    const int recordNumber = host.formCount();
+    host.objects.RegisterObject(nullptr, host.forms[recordNumber].name, QStringLiteral("FORM"));
+    host.frmMainTag = recordNumber;
+}
+
+} // namespace
+
+void OpenObjectBlock(Host& host, ParseState& state, const QString& line)
+{
+    // An OBJECT line inside an open block simply starts the new block; the
+    // old record stays without a control.
+    int position = ObjectKindColumn;
+    state.currentKind = NextToken(line, position).toUpper();
+    if (state.currentKind == QLatin1String("BUTTON"))
+        host.buttons.emplace_back();
+    else if (state.currentKind == QLatin1String("INPUTBOX"))
+        host.inputBoxes.emplace_back();
+    else if (state.currentKind == QLatin1String("BROWSER"))
+        host.browsers.emplace_back();
+    else if (state.currentKind == QLatin1String("FORM"))
+        host.forms.emplace_back();
+    else
+        ShowParseError(host.platform.messages, line, QStringLiteral("Invalid Object"));
+}
+
+void CloseObjectBlock(Host& host, ParseState& state, const QString&)
+{
+    // The block ends even when its control cannot be made.
+    const QString kind = std::exchange(state.currentKind, QString());
+    if (kind == QLatin1String("BUTTON"))
+        CreateButton(host);
+    else if (kind == QLatin1String("INPUTBOX"))
+        CreateInputBox(host);
+    else if (kind == QLatin1String("BROWSER"))
+        CreateBrowser(host);
+    else if (kind == QLatin1String("FORM"))
+        CompleteForm(host);
 }

@@ -6,6 +6,7 @@
 #include "host/interpreter/Directives_p.h"
 #include "host/interpreter/ObjectBlocks_p.h"
 #include "host/interpreter/ParseState_p.h"
+#include "host/interpreter/PropertyLines_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include <QLatin1String>
@@ -69,21 +70,27 @@ QString StatementText(const QString& rawLine)
     return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), QStringLiteral("\"")));
 }
 
+void CarryOutStatement(Host& host, ParseState& state, const QString& line)
+{
+    int position = 1;
+    const Statement* statement = FindStatement(NextToken(line, position).toUpper());
+    if (statement == nullptr)
+        CarryOutPropertyLine(host, state, line);
+    else if (statement->handler != nullptr)
+        statement->handler(host, state, line);
+}
+
 // Lines that are not statements are property lines of the open block or
-// object commands; no block kind or object takes them here, and what nothing
-// takes is ignored without a message.
+// object commands; no object takes them here yet, and what nothing takes is
+// ignored without a message.
 void CarryOutLine(Host& host, ParseState& state)
 {
     const QString line = StatementText(state.line(state.lineNumber));
     if (line.isEmpty())
         return;
-    int position = 1;
-    const Statement* statement = FindStatement(NextToken(line, position).toUpper());
-    if (statement == nullptr || statement->handler == nullptr)
-        return;
     // A failing line is abandoned and reported; the script goes on.
     try {
-        statement->handler(host, state, line);
+        CarryOutStatement(host, state, line);
     } catch (const ScriptError& error) {
         ReportError(host, line, error);
     }

@@ -192,13 +192,6 @@ void ApplyMaskColorToClipSurface(Host& host)
 
 void ResetInterpreterDefaults(Host& host)
 {
-    host.formCount = 0;
-    host.buttonCount = 0;
-    host.inputBoxCount = 0;
-    host.txtButtonCount = 0;
-    host.tgrButtonCount = 0;
-    host.grfButtonCount = 0;
-    host.shpButtonCount = 0;
     host.hoveredButton = -1;
     host.dragging = false;
     host.alphaBackgroundOn = false;

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QString>
 #include <QStringList>
-#include <unistd.h>
 
 namespace {
 
@@ -26,19 +25,14 @@ QString CommandLineText(int argc, char** argv)
     return words.join(QLatin1Char(' '));
 }
 
-// The browser's sandbox cannot start as root; ordinary users keep it.
-void AllowBrowsersAsRoot()
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
-    AllowBrowsersAsRoot();
+    // The browser engine, loaded when a Moxlet makes its first browser, needs
+    // this before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

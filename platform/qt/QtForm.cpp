@@ -1,7 +1,9 @@
 #include "platform/qt/QtForm_p.h"
 
+#include "platform/qt/BrowserLoader.h"
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -64,6 +66,10 @@ void FormWidget::resizeEvent(QResizeEvent* event)
     }
 }
 
+void FormWidget::mousePressEvent(QMouseEvent* event) { m_events.mouseDown(*event); }
+void FormWidget::mouseMoveEvent(QMouseEvent* event) { m_events.mouseMove(*event); }
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) { m_events.mouseUp(*event); }
+
 void FormWidget::closeEvent(QCloseEvent* event)
 {
     if (m_closeHook)
@@ -78,6 +84,8 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     , m_widget(new FormWidget)
     , m_appWindow(kind == FormKind::Main)
 {
+    // The form's MouseMove is raised without a button held too.
+    m_widget->setMouseTracking(true);
     m_metrics.twipsPerPixelX = UsableTwipsPerPixel(metrics.twipsPerPixelX);
     m_metrics.twipsPerPixelY = UsableTwipsPerPixel(metrics.twipsPerPixelY);
     m_widget->setCloseHook([this](QCloseEvent* event) { handleClose(event); });
@@ -93,7 +101,13 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     applyPosition();
 }
 
-QtForm::~QtForm() { delete m_widget.data(); }
+// The controls go before the window, so that a control that owns a widget of
+// its own never finds it deleted twice.
+QtForm::~QtForm()
+{
+    m_controls.clear();
+    delete m_widget.data();
+}
 
 // Made before any control, so it stays lowest in the z-order.
 void QtForm::createClipSurface()
@@ -310,9 +324,33 @@ QImage QtForm::grabImage()
     QImage image(m_widget->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // Rendering keeps to the widget's mask, so what lies outside it stays
-    // transparent.
-    m_widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // transparent. A masked widget is drawn from its mask's corner, which
+    // must land at that same place in the image.
+    const QRegion shown = m_widget->mask().isEmpty() ? QRegion(m_widget->rect()) : m_widget->mask() & m_widget->rect();
+    m_widget->render(&image, shown.boundingRect().topLeft(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
+}
+
+Control* QtForm::createControl(ControlKind kind, int index)
+{
+    if (!m_widget)
+        return nullptr;
+    std::unique_ptr<Control> control;
+    if (kind == ControlKind::Browser)
+        control.reset(LoadBrowserControl(m_widget, index));
+    else
+        control = CreateWidgetControl(kind, index, m_widget);
+    if (!control)
+        return nullptr;
+    control->setVisible(false);
+    m_controls.push_back(std::move(control));
+    return m_controls.back().get();
+}
+
+void QtForm::setFormEvents(ControlEvents events)
+{
+    if (m_widget)
+        m_widget->events().setEvents(std::move(events));
 }
 
 std::unique_ptr<Form> CreateForm(FormKind kind, const ScreenMetrics& metrics) { return std::make_unique<QtForm>(kind, metrics); }

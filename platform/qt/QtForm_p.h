@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "platform/qt/QtControls.h"
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -20,9 +22,14 @@ public:
     void setCloseHook(std::function<void(QCloseEvent*)> hook) { m_closeHook = std::move(hook); }
     // Children that cover the client area and follow its size.
     void addCoveringChild(QWidget* child);
+    // Mouse events on the window itself and on children that leave them to it.
+    ControlEventSink& events() { return m_events; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -31,6 +38,7 @@ private:
     QColor m_backColor;
     std::function<void(QCloseEvent*)> m_closeHook;
     std::vector<QPointer<QWidget>> m_coveringChildren;
+    ControlEventSink m_events;
 };
 
 class QtForm : public Form {
@@ -84,8 +92,8 @@ public:
 
     QImage grabImage() override;
 
-    Control* createControl(ControlKind, int) override { return nullptr; }
-    void setFormEvents(ControlEvents) override { }
+    Control* createControl(ControlKind kind, int index) override;
+    void setFormEvents(ControlEvents events) override;
 
 private:
     void createClipSurface();
@@ -112,4 +120,5 @@ private:
     std::optional<QRegion> m_mask;
     QImage m_picture;
     std::function<void()> m_closeHandler;
+    std::vector<std::unique_ptr<Control>> m_controls;
 };

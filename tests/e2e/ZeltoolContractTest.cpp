@@ -1,6 +1,7 @@
 // The zeltool binary against Moxlets on disk: what its JSON reports about
 // start-up, the window directives, events and shots.
 #include "tests/e2e/MoxletFolder.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -295,6 +296,112 @@ TEST(ZeltoolState, LaunchDocumentRelativeToTheWorkingFolder)
     ExpectMessages(run, {});
     EXPECT_FALSE(run.state["ended"].toBool());
     EXPECT_EQ(run.window("frmMain")["caption"].toString(), "Relative");
+}
+
+// A picture file's bytes: 10 x 8 pixels, white around a blue block from
+// (3, 2) to (6, 5).
+QByteArray ShapePictureBytes(const char* format)
+{
+    QImage picture(10, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 2; y <= 5; ++y) {
+        for (int x = 3; x <= 6; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+QJsonObject ObjectNamed(const ZeltoolRun& run, const QString& name)
+{
+    for (const QJsonValue& object : run.state["objects"].toArray()) {
+        if (object.toObject()["name"].toString() == name)
+            return object.toObject();
+    }
+    return {};
+}
+
+TEST(ZeltoolState, ReportsObjectsWithTheirRecordsAndControls)
+{
+    MoxletFolder moxlet;
+    moxlet.write("skin.bmp", ShapePictureBytes("BMP"));
+    moxlet.write("pics/face.png", ShapePictureBytes("PNG"));
+    moxlet.write("main.zel",
+        "OBJECT FORM\r\n NAME main\r\n LEFT 100-\r\n TOP 0\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 4\r\n TOP 5\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME both\r\n CAPTION 'Both'\r\n BITMAP 'pics/face.png'\r\n VISIBLE FALSE\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n TYPE GRAPHICAL\r\n BITMAP 'pics/face.png'\r\n WIDTH 20\r\n HEIGHT 10\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME blob\r\n TYPE SHAPED\r\n BITMAP 'skin.bmp'\r\n WIDTH 300\r\n LEFT 50\r\nENDOBJECT\r\n"
+        "OBJECT INPUTBOX\r\n NAME query\r\n TEXT 'abc'\r\n VISIBLE FALSE\r\nENDOBJECT\r\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ExpectMessages(run, {});
+    EXPECT_EQ(run.state["diagnostics"].toArray().size(), 0);
+
+    const QJsonArray objects = run.state["objects"].toArray();
+    struct Expected {
+        QString name;
+        QString kind;
+    };
+    const std::vector<Expected> order { { "main", "FORM" }, { "go", "TXTBUTTON" }, { "both", "TGRBUTTON" },
+        { "4Object", "GRFBUTTON" }, { "blob", "SHPBUTTON" }, { "query", "INPUTBOX" } };
+    ASSERT_EQ(objects.size(), qsizetype(order.size())) << Pretty(run.state).toStdString();
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(objects[qsizetype(i)].toObject()["name"].toString(), order[i].name);
+        EXPECT_EQ(objects[qsizetype(i)].toObject()["kind"].toString(), order[i].kind);
+    }
+
+    const QJsonObject form = ObjectNamed(run, "main");
+    EXPECT_EQ(form["record"].toObject(), (QJsonObject { { "name", "main" } }));
+    EXPECT_EQ(form["control"].toObject()["left"], QJsonValue(924));
+    EXPECT_EQ(form["control"].toObject()["top"], QJsonValue(0));
+    EXPECT_TRUE(form["control"].toObject()["visible"].toBool());
+
+    const QJsonObject go = ObjectNamed(run, "go");
+    const QJsonObject goRecord = go["record"].toObject();
+    const QStringList buttonFields { "name", "type", "caption", "top", "left", "width", "height", "bitmap", "downBitmap",
+        "overBitmap", "shaped", "visible", "clickScript", "doubleClickScript", "mouseDownScript", "mouseUpScript",
+        "mouseOverScript" };
+    EXPECT_EQ(goRecord.keys().size(), buttonFields.size());
+    for (const QString& field : buttonFields)
+        EXPECT_TRUE(goRecord.contains(field)) << field.toStdString();
+    EXPECT_EQ(goRecord["type"].toString(), "TEXT");
+    EXPECT_EQ(goRecord["width"].toInt(), 100);
+    EXPECT_EQ(go["control"].toObject(),
+        (QJsonObject { { "left", 4 }, { "top", 5 }, { "width", 100 }, { "height", 30 }, { "visible", true },
+            { "mask", QJsonValue::Null }, { "caption", "Go" } }));
+
+    const QJsonObject both = ObjectNamed(run, "both")["control"].toObject();
+    EXPECT_FALSE(both["visible"].toBool());
+    EXPECT_EQ(both["caption"].toString(), "Both");
+    EXPECT_EQ(both["picture"].toString(), "pics/face.png");
+
+    const QJsonObject graphical = ObjectNamed(run, "4Object");
+    EXPECT_EQ(graphical["record"].toObject()["name"].toString(), "4Object");
+    EXPECT_EQ(graphical["control"].toObject()["width"].toInt(), 20);
+    EXPECT_EQ(graphical["control"].toObject()["height"].toInt(), 10);
+    EXPECT_FALSE(graphical["control"].toObject().contains("caption"));
+
+    // The shaped button takes its picture's size and is cut to its outline.
+    const QJsonObject blob = ObjectNamed(run, "blob")["control"].toObject();
+    EXPECT_EQ(blob["left"].toInt(), 50);
+    EXPECT_EQ(blob["width"].toInt(), 10);
+    EXPECT_EQ(blob["height"].toInt(), 8);
+    EXPECT_EQ(blob["picture"].toString(), "skin.bmp");
+    ASSERT_TRUE(blob["mask"].isObject());
+    EXPECT_GT(blob["mask"].toObject()["area"].toInt(), 0);
+    EXPECT_LT(blob["mask"].toObject()["area"].toInt(), 80);
+
+    // The text box is shown whatever its record's visible flag says.
+    const QJsonObject query = ObjectNamed(run, "query");
+    EXPECT_EQ(query["record"].toObject(),
+        (QJsonObject { { "name", "query" }, { "top", 0 }, { "left", 0 }, { "width", 200 }, { "height", 20 }, { "text", "abc" },
+            { "visible", false }, { "changedScript", "" } }));
+    EXPECT_TRUE(query["control"].toObject()["visible"].toBool());
+    EXPECT_EQ(query["control"].toObject()["text"].toString(), "abc");
 }
 
 TEST(ZeltoolEvents, CloseEndsTheMoxletAndUnloadsItsWindows)

@@ -67,7 +67,9 @@ TEST_F(InterpreterTest, DirectivesInsideObjectBlocksAreCarriedOut)
     EXPECT_EQ(m_host.frmStartUp->caption(), "inside");
     EXPECT_EQ(m_host.cacheLevel, 2);
     EXPECT_EQ(m_host.moveRestriction, 1);
-    EXPECT_EQ(m_host.buttonCount, 0);
+    ASSERT_EQ(m_host.buttonCount(), 1);
+    EXPECT_EQ(m_host.buttons[1].name, "okButton");
+    EXPECT_EQ(m_host.buttons[1].caption, "");
 }
 
 // A line that fails is reported with its text and abandoned: nothing it

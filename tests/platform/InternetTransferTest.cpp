@@ -139,3 +139,19 @@ TEST(InternetTransferFtp, SuccessReports200AndFailureItsReplyCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InternetTransferModule, AMissingEngineFailsEveryRequestClearly)
+{
+    qputenv("ZEL_TRANSFER_MODULE", "/nonexistent/libzeltransfer.so");
+    InternetTransfer transfer;
+    EXPECT_TRUE(transfer.fetchBytes("http://127.0.0.1:1/x").isEmpty());
+    qunsetenv("ZEL_TRANSFER_MODULE");
+    EXPECT_EQ(transfer.lastErrorCode(), -1);
+    EXPECT_TRUE(transfer.lastErrorText().startsWith("The transfer service cannot be loaded"));
+    EXPECT_EQ(transfer.allHeaders(), "");
+    EXPECT_FALSE(transfer.stillExecuting());
+}
+
+} // namespace

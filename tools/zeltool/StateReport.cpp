@@ -6,6 +6,7 @@
 #include "platform/Screen.h"
 #include "platform/Taskbar.h"
 #include <QJsonArray>
+#include <QLatin1String>
 
 namespace {
 
@@ -94,6 +95,164 @@ QJsonObject SettingsJson(const Host& host)
     };
 }
 
+QJsonObject RecordJson(const ButtonRecord& record)
+{
+    return QJsonObject {
+        { "name", record.name },
+        { "type", record.type },
+        { "caption", record.caption },
+        { "top", record.top },
+        { "left", record.left },
+        { "width", record.width },
+        { "height", record.height },
+        { "bitmap", record.bitmap },
+        { "downBitmap", record.downBitmap },
+        { "overBitmap", record.overBitmap },
+        { "shaped", record.shaped },
+        { "visible", record.visible },
+        { "clickScript", record.clickScript },
+        { "doubleClickScript", record.doubleClickScript },
+        { "mouseDownScript", record.mouseDownScript },
+        { "mouseUpScript", record.mouseUpScript },
+        { "mouseOverScript", record.mouseOverScript },
+    };
+}
+
+QJsonObject RecordJson(const InputBoxRecord& record)
+{
+    return QJsonObject {
+        { "name", record.name },
+        { "top", record.top },
+        { "left", record.left },
+        { "width", record.width },
+        { "height", record.height },
+        { "text", record.text },
+        { "visible", record.visible },
+        { "changedScript", record.changedScript },
+    };
+}
+
+QJsonObject RecordJson(const BrowserRecord& record)
+{
+    return QJsonObject {
+        { "name", record.name },
+        { "type", record.type },
+        { "mask", record.mask },
+        { "location", record.location },
+        { "targetUrl", record.targetUrl },
+        { "shaped", record.shaped },
+        { "jsErrors", record.jsErrors },
+        { "top", record.top },
+        { "left", record.left },
+        { "width", record.width },
+        { "height", record.height },
+        { "visible", record.visible },
+        { "beforeNavigateScript", record.beforeNavigateScript },
+        { "afterNavigateScript", record.afterNavigateScript },
+    };
+}
+
+QJsonObject RecordJson(const FormRecord& record) { return QJsonObject { { "name", record.name } }; }
+
+// The record a control's tag names; null when the tag names none.
+template <typename Record> QJsonValue TaggedRecordJson(const std::vector<Record>& table, int tag)
+{
+    if (tag < 1 || tag >= static_cast<int>(table.size()))
+        return QJsonValue::Null;
+    return RecordJson(table[tag]);
+}
+
+QJsonValue RecordJson(const Host& host, const ObjectEntry& entry)
+{
+    if (entry.kind == QLatin1String("FORM"))
+        return TaggedRecordJson(host.forms, host.frmMainTag);
+    if (entry.control == nullptr)
+        return QJsonValue::Null;
+    if (entry.kind == QLatin1String("INPUTBOX"))
+        return TaggedRecordJson(host.inputBoxes, entry.control->tag());
+    if (entry.kind == QLatin1String("BROWSER"))
+        return TaggedRecordJson(host.browsers, entry.control->tag());
+    return TaggedRecordJson(host.buttons, entry.control->tag());
+}
+
+QJsonValue PictureJson(const Control& control)
+{
+    if (control.picture().isNull())
+        return QJsonValue::Null;
+    return control.pictureLocation();
+}
+
+QJsonObject ControlJson(const Control& control)
+{
+    QJsonObject json {
+        { "left", control.left() },
+        { "top", control.top() },
+        { "width", control.width() },
+        { "height", control.height() },
+        { "visible", control.isVisible() },
+        { "mask", MaskJson(control.mask()) },
+    };
+    switch (control.kind()) {
+    case ControlKind::TxtButton:
+        json.insert("caption", control.caption());
+        break;
+    case ControlKind::TgrButton:
+        json.insert("caption", control.caption());
+        json.insert("picture", PictureJson(control));
+        break;
+    case ControlKind::GrfButton:
+    case ControlKind::ShpButton:
+        json.insert("picture", PictureJson(control));
+        break;
+    case ControlKind::InputBox:
+        json.insert("text", control.text());
+        break;
+    case ControlKind::Browser:
+        json.insert("url", static_cast<const BrowserControl&>(control).LocationURL());
+        break;
+    }
+    return json;
+}
+
+// The FORM object is frmMain itself, described as the windows are.
+QJsonObject FormControlJson(const Host& host)
+{
+    const ScreenMetrics& screen = host.platform.screen;
+    const Form& form = *host.frmMain;
+    return QJsonObject {
+        { "left", PositionJson(form.left(), screen.twipsPerPixelX) },
+        { "top", PositionJson(form.top(), screen.twipsPerPixelY) },
+        { "width", TwipsToPixels(form.width(), screen.twipsPerPixelX) },
+        { "height", TwipsToPixels(form.height(), screen.twipsPerPixelY) },
+        { "visible", form.isVisible() },
+        { "mask", MaskJson(form.mask()) },
+    };
+}
+
+QJsonValue ObjectControlJson(const Host& host, const ObjectEntry& entry)
+{
+    if (entry.kind == QLatin1String("FORM"))
+        return FormControlJson(host);
+    if (entry.control == nullptr)
+        return QJsonValue::Null;
+    return ControlJson(*entry.control);
+}
+
+QJsonArray ObjectsJson(const Host& host)
+{
+    QJsonArray list;
+    for (int n = 1; n <= host.objects.count(); ++n) {
+        const ObjectEntry& entry = host.objects.entry(n);
+        list.append(QJsonObject {
+            { "name", entry.name },
+            { "kind", entry.kind },
+            { "record", RecordJson(host, entry) },
+            { "control", ObjectControlJson(host, entry) },
+        });
+    }
+    return list;
+}
+
 } // namespace
 
 QJsonValue MaskJson(const std::optional<QRegion>& region)
@@ -124,7 +283,6 @@ QJsonObject StateReport(const Host& host, const RunRecord& run)
         { "diagnostics", DiagnosticsJson(host) },
         { "windows", WindowsJson(host) },
         { "settings", SettingsJson(host) },
-        // The host keeps no object table yet, so there is nothing to list.
-        { "objects", QJsonArray() },
+        { "objects", ObjectsJson(host) },
     };
 }

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -84,9 +83,9 @@ void PrepareEnvironment(const QTemporaryFile* screenConfiguration)
     if (screenConfiguration)
         platform += ":configfile=" + QFile::encodeName(screenConfiguration->fileName());
     qputenv("QT_QPA_PLATFORM", platform);
-    // The browser's sandbox cannot start as root; ordinary users keep it.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // The browser engine, loaded when a Moxlet makes its first browser, needs
+    // this before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace

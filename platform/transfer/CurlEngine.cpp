@@ -1,6 +1,5 @@
-#include "platform/InternetTransfer.h"
+#include "platform/transfer/TransferEngine.h"
 
-#include "platform/LocalFiles.h"
 #include <QList>
 #include <curl/curl.h>
 #include <mutex>
@@ -26,9 +25,7 @@ bool isNameValueLine(const QByteArray& line)
     return colon > 0 && !line.left(colon).contains(' ');
 }
 
-} // namespace
-
-struct InternetTransfer::Private {
+struct CurlState {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     bool running = false;
@@ -44,13 +41,13 @@ struct InternetTransfer::Private {
 
     static size_t onBody(char* data, size_t size, size_t count, void* self)
     {
-        static_cast<Private*>(self)->body.append(data, static_cast<qsizetype>(size * count));
+        static_cast<CurlState*>(self)->body.append(data, static_cast<qsizetype>(size * count));
         return size * count;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self)
     {
-        auto* p = static_cast<Private*>(self);
+        auto* p = static_cast<CurlState*>(self);
         QByteArray line(data, static_cast<qsizetype>(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
@@ -141,18 +138,37 @@ struct InternetTransfer::Private {
     }
 };
 
-InternetTransfer::InternetTransfer()
-    : d(std::make_unique<Private>())
+class CurlEngine : public TransferEngine {
+public:
+    CurlEngine();
+    ~CurlEngine() override;
+    CurlEngine(const CurlEngine&) = delete;
+    CurlEngine& operator=(const CurlEngine&) = delete;
+
+    QByteArray fetchBytes(const QString& url) override;
+    void startHead(const QString& url) override;
+    bool stillExecuting() override;
+    QString header(const QString& name) const override;
+    QString allHeaders() const override;
+    int lastErrorCode() const override { return m_state.errorCode; }
+    QString lastErrorText() const override { return m_state.errorText; }
+    void setTimeouts(long connectSeconds, long stallSeconds) override;
+
+private:
+    CurlState m_state;
+};
+
+CurlEngine::CurlEngine()
 {
     initialiseCurlOnce();
-    d->multi = curl_multi_init();
-    d->easy = curl_easy_init();
-    CURL* e = d->easy;
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Private::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, d.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Private::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, d.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, d->errorBuffer);
+    m_state.multi = curl_multi_init();
+    m_state.easy = curl_easy_init();
+    CURL* e = m_state.easy;
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlState::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &m_state);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlState::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_state);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_state.errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
@@ -165,62 +181,60 @@ InternetTransfer::InternetTransfer()
     curl_easy_setopt(e, CURLOPT_USERAGENT, "ZEL");
 }
 
-InternetTransfer::~InternetTransfer()
+CurlEngine::~CurlEngine()
 {
-    if (d->running)
-        curl_multi_remove_handle(d->multi, d->easy);
-    curl_easy_cleanup(d->easy);
-    curl_multi_cleanup(d->multi);
+    if (m_state.running)
+        curl_multi_remove_handle(m_state.multi, m_state.easy);
+    curl_easy_cleanup(m_state.easy);
+    curl_multi_cleanup(m_state.multi);
 }
 
-QByteArray InternetTransfer::fetchBytes(const QString& url)
+QByteArray CurlEngine::fetchBytes(const QString& url)
 {
-    d->begin(url, false);
-    d->waitIdle();
-    return d->body;
+    m_state.begin(url, false);
+    m_state.waitIdle();
+    return m_state.body;
 }
 
-QString InternetTransfer::fetchText(const QString& url) { return DecodeText(fetchBytes(url)); }
-
-void InternetTransfer::startHead(const QString& url)
+void CurlEngine::startHead(const QString& url)
 {
-    d->begin(url, true);
-    d->pump(0);
+    m_state.begin(url, true);
+    m_state.pump(0);
 }
 
-bool InternetTransfer::stillExecuting()
+bool CurlEngine::stillExecuting()
 {
-    if (d->running)
-        d->pump(10);
-    return d->running;
+    if (m_state.running)
+        m_state.pump(10);
+    return m_state.running;
 }
 
-QString InternetTransfer::header(const QString& name) const
+QString CurlEngine::header(const QString& name) const
 {
     const QByteArray wanted = name.toLatin1().toLower() + ':';
-    for (const QByteArray& line : d->headerLines) {
+    for (const QByteArray& line : m_state.headerLines) {
         if (line.toLower().startsWith(wanted))
             return QString::fromUtf8(line.mid(wanted.size()).trimmed());
     }
     return {};
 }
 
-QString InternetTransfer::allHeaders() const
+QString CurlEngine::allHeaders() const
 {
-    if (d->ftp)
-        return d->ftpHeaders();
+    if (m_state.ftp)
+        return m_state.ftpHeaders();
     QString text;
-    for (const QByteArray& line : d->headerLines)
+    for (const QByteArray& line : m_state.headerLines)
         text += QString::fromUtf8(line) + QStringLiteral("\r\n");
     return text;
 }
 
-int InternetTransfer::lastErrorCode() const { return d->errorCode; }
-
-QString InternetTransfer::lastErrorText() const { return d->errorText; }
-
-void InternetTransfer::setTimeouts(long connectSeconds, long stallSeconds)
+void CurlEngine::setTimeouts(long connectSeconds, long stallSeconds)
 {
-    d->connectTimeout = connectSeconds;
-    d->stallTime = stallSeconds;
+    m_state.connectTimeout = connectSeconds;
+    m_state.stallTime = stallSeconds;
 }
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) TransferEngine* zelCreateTransferEngine() { return new CurlEngine; }

@@ -1,0 +1,154 @@
+#include "host/interpreter/PropertyLines_p.h"
+
+#include "host/Host.h"
+#include "host/fetch/Locations.h"
+#include "host/script/GlobalFuncs.h"
+#include "host/script/Value.h"
+#include "host/startup/CommandLine.h"
+#include "host/window/Background.h"
+#include <QLatin1String>
+
+namespace {
+
+// The operand readers of property lines; columns count from the start of
+// the line.
+QString WordAt(const QString& line, int column)
+{
+    int position = column;
+    return NextToken(line, position);
+}
+
+QString UpperWordAt(const QString& line, int column) { return WordAt(line, column).toUpper(); }
+
+int32_t IntegerWordAt(const QString& line, int column) { return IntegerConversion(WordAt(line, column)); }
+
+bool FlagAt(const QString& line, int column)
+{
+    int position = column;
+    return TokenIsTrue(line, position);
+}
+
+template <typename Record> struct RecordProperty {
+    QLatin1String keyword;
+    int column;
+    void (*apply)(Host& host, Record& record, const QString& line, int column);
+};
+
+using ButtonProperty = RecordProperty<ButtonRecord>;
+using InputBoxProperty = RecordProperty<InputBoxRecord>;
+using BrowserProperty = RecordProperty<BrowserRecord>;
+
+// EVENT is the event block's; it is not a property.
+const ButtonProperty ButtonProperties[] = {
+    { QLatin1String("NAME"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
+    { QLatin1String("TYPE"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.type = UpperWordAt(l, c); } },
+    { QLatin1String("CAPTION"), 9, [](Host&, ButtonRecord& r, const QString& l, int c) { r.caption = QuotedText(l, c); } },
+    { QLatin1String("TOP"), 5, [](Host&, ButtonRecord& r, const QString& l, int c) { r.top = IntegerWordAt(l, c); } },
+    { QLatin1String("LEFT"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.left = IntegerWordAt(l, c); } },
+    { QLatin1String("WIDTH"), 7, [](Host&, ButtonRecord& r, const QString& l, int c) { r.width = IntegerWordAt(l, c); } },
+    { QLatin1String("HEIGHT"), 8, [](Host&, ButtonRecord& r, const QString& l, int c) { r.height = IntegerWordAt(l, c); } },
+    { QLatin1String("BITMAP"), 8, [](Host&, ButtonRecord& r, const QString& l, int c) { r.bitmap = QuotedText(l, c); } },
+    { QLatin1String("DOWNBITMAP"), 12, [](Host&, ButtonRecord& r, const QString& l, int c) { r.downBitmap = QuotedText(l, c); } },
+    { QLatin1String("OVERBITMAP"), 12, [](Host&, ButtonRecord& r, const QString& l, int c) { r.overBitmap = QuotedText(l, c); } },
+    { QLatin1String("VISIBLE"), 9, [](Host&, ButtonRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
+};
+
+const InputBoxProperty InputBoxProperties[] = {
+    { QLatin1String("NAME"), 6, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
+    { QLatin1String("TEXT"), 6, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.text = QuotedText(l, c); } },
+    { QLatin1String("TOP"), 5, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.top = IntegerWordAt(l, c); } },
+    { QLatin1String("LEFT"), 6, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.left = IntegerWordAt(l, c); } },
+    { QLatin1String("WIDTH"), 7, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.width = IntegerWordAt(l, c); } },
+    { QLatin1String("HEIGHT"), 8, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.height = IntegerWordAt(l, c); } },
+    { QLatin1String("VISIBLE"), 9, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
+};
+
+const BrowserProperty BrowserProperties[] = {
+    { QLatin1String("NAME"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
+    { QLatin1String("TYPE"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.type = UpperWordAt(l, c); } },
+    { QLatin1String("MASK"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.mask = QuotedText(l, c); } },
+    { QLatin1String("LOCATION"), 10,
+        [](Host& h, BrowserRecord& r, const QString& l, int c) { r.location = ResolveLocation(h, QuotedText(l, c)); } },
+    { QLatin1String("TOP"), 5, [](Host&, BrowserRecord& r, const QString& l, int c) { r.top = IntegerWordAt(l, c); } },
+    { QLatin1String("LEFT"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.left = IntegerWordAt(l, c); } },
+    { QLatin1String("WIDTH"), 7, [](Host&, BrowserRecord& r, const QString& l, int c) { r.width = IntegerWordAt(l, c); } },
+    { QLatin1String("HEIGHT"), 8, [](Host&, BrowserRecord& r, const QString& l, int c) { r.height = IntegerWordAt(l, c); } },
+    { QLatin1String("VISIBLE"), 9, [](Host&, BrowserRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
+    { QLatin1String("JSERRORS"), 10, [](Host&, BrowserRecord& r, const QString& l, int c) { r.jsErrors = FlagAt(l, c); } },
+};
+
+// The current record of a block is always the last record of its table.
+template <typename Record, size_t N>
+void ApplyRecordProperty(Host& host, std::vector<Record>& table, const RecordProperty<Record> (&properties)[N],
+    const QString& keyword, const QString& line)
+{
+    for (const RecordProperty<Record>& property : properties) {
+        if (keyword == property.keyword) {
+            property.apply(host, table.back(), line, property.column);
+            return;
+        }
+    }
+}
+
+// A screen position in pixels, with a trailing "-" counting from the far
+// edge; frmMain holds twips.
+int32_t FormLeftTwips(const Host& host, const QString& line, int column)
+{
+    return ReadScreenX(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+}
+
+int32_t FormTopTwips(const Host& host, const QString& line, int column)
+{
+    return ReadScreenY(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+}
+
+// Form properties act on frmMain and on the running call at once; only the
+// name goes into the record.
+struct FormProperty {
+    QLatin1String keyword;
+    int column;
+    void (*apply)(Host& host, ParseState& state, const QString& line, int column);
+};
+
+const FormProperty FormProperties[] = {
+    { QLatin1String("NAME"), 6, [](Host& h, ParseState&, const QString& l, int c) { h.forms.back().name = WordAt(l, c); } },
+    { QLatin1String("TOP"), 5, [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setTop(FormTopTwips(h, l, c)); } },
+    { QLatin1String("LEFT"), 6,
+        [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setLeft(FormLeftTwips(h, l, c)); } },
+    { QLatin1String("BITMAP"), 8, [](Host&, ParseState& s, const QString& l, int c) { s.formBitmap = QuotedText(l, c); } },
+    { QLatin1String("ALPHABLENDBITMAP"), 18,
+        [](Host&, ParseState& s, const QString& l, int c) { s.alphaBitmap = QuotedText(l, c); } },
+    // No operand. The bitmaps as they stand at this line; later ones have no
+    // effect on it.
+    { QLatin1String("SETSHAPEBMP"), 0,
+        [](Host& h, ParseState& s, const QString&, int) {
+            s.shapeApplied = true;
+            ApplyBackground(h, s.formBitmap, s.alphaBitmap);
+        } },
+};
+
+void ApplyFormProperty(Host& host, ParseState& state, const QString& keyword, const QString& line)
+{
+    for (const FormProperty& property : FormProperties) {
+        if (keyword == property.keyword) {
+            property.apply(host, state, line, property.column);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line)
+{
+    int position = 1;
+    const QString keyword = NextToken(line, position).toUpper();
+    if (state.currentKind == QLatin1String("BUTTON"))
+        ApplyRecordProperty(host, host.buttons, ButtonProperties, keyword, line);
+    else if (state.currentKind == QLatin1String("INPUTBOX"))
+        ApplyRecordProperty(host, host.inputBoxes, InputBoxProperties, keyword, line);
+    else if (state.currentKind == QLatin1String("BROWSER"))
+        ApplyRecordProperty(host, host.browsers, BrowserProperties, keyword, line);
+    else if (state.currentKind == QLatin1String("FORM"))
+        ApplyFormProperty(host, state, keyword, line);
+}

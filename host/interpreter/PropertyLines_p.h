@@ -1,0 +1,9 @@
+#pragma once
+
+#include "host/interpreter/ParseState_p.h"
+
+// A line that is no statement, while an OBJECT block is open: a property line
+// of the block's current record (for FORM, of frmMain). A property the kind
+// does not know is ignored, and so is the line when no block of a valid kind
+// is open.
+void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line);

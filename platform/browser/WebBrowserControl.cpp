@@ -1,0 +1,180 @@
+#include "platform/browser/WebBrowserControl_p.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+namespace {
+
+const QString ZelScheme = QStringLiteral("zel");
+
+// The address as the host reads it. A "zel:" address carries statements,
+// which must arrive exactly as the page wrote them (the engine escapes
+// blanks and quotes); every other address in its readable form.
+QString AddressText(const QUrl& url)
+{
+    if (url.scheme() == ZelScheme)
+        return QUrl::fromPercentEncoding(url.toEncoded());
+    return url.toString();
+}
+
+// A path from "/" is a local file; an empty address shows a blank page.
+QUrl UrlFromAddress(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    if (trimmed.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(trimmed);
+    return QUrl::fromUserInput(trimmed);
+}
+
+// Uncaught exceptions and syntax errors; other error-level messages (a
+// missing picture, a page's own console.error) are no script errors.
+bool IsScriptError(QWebEnginePage::JavaScriptConsoleMessageLevel level, const QString& message)
+{
+    return level == QWebEnginePage::ErrorMessageLevel && message.startsWith(QLatin1String("Uncaught"));
+}
+
+QString ScriptErrorText(const QString& message, int lineNumber, const QString& sourceId)
+{
+    return QStringLiteral("%1\n\nLine: %2\nURL: %3").arg(message).arg(lineNumber).arg(sourceId);
+}
+
+} // namespace
+
+ZelWebPage::ZelWebPage(QWebEngineProfile& profile, QObject* parent, WebBrowserControl& control)
+    : QWebEnginePage(&profile, parent)
+    , m_control(control)
+{
+}
+
+bool ZelWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    return m_control.decideNavigation(url, isMainFrame);
+}
+
+void ZelWebPage::javaScriptConsoleMessage(
+    JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber, const QString& sourceId)
+{
+    if (IsScriptError(level, message))
+        m_control.reportScriptError(message, lineNumber, sourceId);
+}
+
+WebBrowserControl::WebBrowserControl(QWebEngineProfile& profile, QWidget* parent, int index)
+    : m_view(new QWebEngineView(parent))
+    , m_index(index)
+{
+    m_page = new ZelWebPage(profile, m_view, *this);
+    m_view->setPage(m_page);
+    m_view->hide();
+    QObject::connect(
+        m_page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) { onLoadingChanged(info); });
+}
+
+WebBrowserControl::~WebBrowserControl() { delete m_view; }
+
+int WebBrowserControl::left() const { return m_view->x(); }
+int WebBrowserControl::top() const { return m_view->y(); }
+int WebBrowserControl::width() const { return m_view->width(); }
+int WebBrowserControl::height() const { return m_view->height(); }
+void WebBrowserControl::setLeft(int pixels) { m_view->move(pixels, m_view->y()); }
+void WebBrowserControl::setTop(int pixels) { m_view->move(m_view->x(), pixels); }
+void WebBrowserControl::setWidth(int pixels) { m_view->resize(pixels, m_view->height()); }
+void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), pixels); }
+
+bool WebBrowserControl::isVisible() const { return !m_view->isHidden(); }
+void WebBrowserControl::setVisible(bool visible) { m_view->setVisible(visible); }
+
+void WebBrowserControl::setMask(const std::optional<QRegion>& region)
+{
+    m_mask = region;
+    if (region)
+        m_view->setMask(*region);
+    else
+        m_view->clearMask();
+}
+
+void WebBrowserControl::Navigate(const QString& address)
+{
+    const QUrl url = UrlFromAddress(address);
+    if (!url.isValid()) {
+        qWarning("The browser cannot navigate to \"%s\": %s", qUtf8Printable(address), qUtf8Printable(url.errorString()));
+        return;
+    }
+    whenEngineFree([this, url] { m_page->load(url); });
+}
+
+void WebBrowserControl::GoBack()
+{
+    if (!m_page->history()->canGoBack())
+        throw BrowserError("There is no earlier page in the browser's history.");
+    whenEngineFree([this] { m_page->triggerAction(QWebEnginePage::Back); });
+}
+
+void WebBrowserControl::GoForward()
+{
+    if (!m_page->history()->canGoForward())
+        throw BrowserError("There is no later page in the browser's history.");
+    whenEngineFree([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+}
+
+void WebBrowserControl::Refresh()
+{
+    whenEngineFree([this] { m_page->triggerAction(QWebEnginePage::Reload); });
+}
+
+void WebBrowserControl::Stop()
+{
+    whenEngineFree([this] { m_page->triggerAction(QWebEnginePage::Stop); });
+}
+
+QString WebBrowserControl::LocationURL() const { return AddressText(m_page->url()); }
+
+bool WebBrowserControl::decideNavigation(const QUrl& url, bool isMainFrame)
+{
+    // Links in frames that run statements are the host's too; other frame
+    // navigations belong to the page.
+    if (!isMainFrame && url.scheme() != ZelScheme)
+        return true;
+    if (!m_events.beforeNavigate)
+        return true;
+    const QScopedValueRollback deciding(m_deciding, true);
+    bool cancel = false;
+    m_events.beforeNavigate(AddressText(url), cancel);
+    return !cancel;
+}
+
+void WebBrowserControl::reportScriptError(const QString& message, int lineNumber, const QString& sourceId)
+{
+    if (m_silent || !m_events.scriptError)
+        return;
+    // The host shows the error in a modal box; its event loop must not run
+    // inside the engine's call.
+    const QString text = ScriptErrorText(message, lineNumber, sourceId);
+    QTimer::singleShot(0, m_view, [this, text] {
+        if (!m_silent && m_events.scriptError)
+            m_events.scriptError(text);
+    });
+}
+
+void WebBrowserControl::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    // A failed load completes too: the engine then shows its error page at
+    // that address. A stopped or cancelled navigation does not.
+    const auto status = info.status();
+    if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    if (m_events.navigateComplete)
+        m_events.navigateComplete();
+}
+
+void WebBrowserControl::whenEngineFree(std::function<void()> action)
+{
+    if (m_deciding)
+        QTimer::singleShot(0, m_view, std::move(action));
+    else
+        action();
+}

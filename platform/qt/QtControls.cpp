@@ -1,0 +1,332 @@
+#include "platform/qt/QtControls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+namespace {
+
+constexpr int EnterKeyAscii = 13;
+
+// The system's mouse button numbers: 1 left, 2 right, 4 middle, added up
+// when several are held.
+int ButtonNumber(Qt::MouseButtons buttons)
+{
+    int number = 0;
+    if (buttons & Qt::LeftButton)
+        number |= 1;
+    if (buttons & Qt::RightButton)
+        number |= 2;
+    if (buttons & Qt::MiddleButton)
+        number |= 4;
+    return number;
+}
+
+QPoint PositionOf(const QMouseEvent& event) { return event.position().toPoint(); }
+
+// Qt takes an empty mask for no mask at all; an empty region must leave
+// nothing of the control, so it gets one pixel outside itself.
+QRegion WidgetMask(const QRegion& region) { return region.isEmpty() ? QRegion(-1, -1, 1, 1) : region; }
+
+bool ShowsCaption(ControlKind kind) { return kind == ControlKind::TxtButton || kind == ControlKind::TgrButton; }
+
+bool ShowsPicture(ControlKind kind)
+{
+    return kind == ControlKind::TgrButton || kind == ControlKind::GrfButton || kind == ControlKind::ShpButton;
+}
+
+} // namespace
+
+void ControlEventSink::mouseDown(const QMouseEvent& event) const
+{
+    if (const auto handler = m_events.mouseDown)
+        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+}
+
+void ControlEventSink::mouseMove(const QMouseEvent& event) const
+{
+    if (const auto handler = m_events.mouseMove)
+        handler(ButtonNumber(event.buttons()), PositionOf(event).x(), PositionOf(event).y());
+}
+
+void ControlEventSink::mouseUp(const QMouseEvent& event) const
+{
+    if (const auto handler = m_events.mouseUp)
+        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+}
+
+void ControlEventSink::click() const
+{
+    if (const auto handler = m_events.click)
+        handler();
+}
+
+void ControlEventSink::doubleClick() const
+{
+    if (const auto handler = m_events.doubleClick)
+        handler();
+}
+
+void ControlEventSink::keyPress(int keyAscii) const
+{
+    if (const auto handler = m_events.keyPress)
+        handler(keyAscii);
+}
+
+ButtonWidget::ButtonWidget(QWidget* parent)
+    : QPushButton(parent)
+{
+    // Hover pictures need moves without a button held, as the system sends them.
+    setMouseTracking(true);
+    connect(this, &QPushButton::clicked, this, [this] { m_events.click(); });
+}
+
+void ButtonWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_events.mouseDown(*event);
+    QPushButton::mousePressEvent(event);
+}
+
+void ButtonWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_events.mouseMove(*event);
+    QPushButton::mouseMoveEvent(event);
+}
+
+void ButtonWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Up before the click, as the system orders them.
+    m_events.mouseUp(*event);
+    QPushButton::mouseReleaseEvent(event);
+}
+
+void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_events.doubleClick();
+    QPushButton::mouseDoubleClickEvent(event);
+}
+
+PictureWidget::PictureWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void PictureWidget::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_picture);
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    m_events.mouseDown(*event);
+}
+
+void PictureWidget::mouseMoveEvent(QMouseEvent* event) { m_events.mouseMove(*event); }
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(PositionOf(*event));
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    m_events.mouseUp(*event);
+    if (clicked)
+        m_events.click();
+}
+
+// The second press of a double click is the double click alone, and its
+// release gives no click, as the system's picture box reports them.
+void PictureWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    m_pressed = false;
+    m_events.doubleClick();
+}
+
+InputWidget::InputWidget(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+std::optional<int> KeyAsciiOf(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return EnterKeyAscii;
+    const QString text = event.text();
+    if (text.isEmpty())
+        return std::nullopt;
+    return static_cast<int>(text.at(0).unicode());
+}
+
+void InputWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (const std::optional<int> keyAscii = KeyAsciiOf(*event))
+        m_events.keyPress(*keyAscii);
+    QLineEdit::keyPressEvent(event);
+}
+
+void InputWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_events.mouseDown(*event);
+    QLineEdit::mousePressEvent(event);
+}
+
+void InputWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_events.mouseMove(*event);
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void InputWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_events.mouseUp(*event);
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+QtControl::QtControl(ControlKind kind, int index, QWidget* widget, ControlEventSink& events)
+    : m_kind(kind)
+    , m_index(index)
+    , m_widget(widget)
+    , m_events(&events)
+{
+}
+
+int QtControl::left() const { return m_widget ? m_widget->x() : 0; }
+int QtControl::top() const { return m_widget ? m_widget->y() : 0; }
+int QtControl::width() const { return m_widget ? m_widget->width() : 0; }
+int QtControl::height() const { return m_widget ? m_widget->height() : 0; }
+
+void QtControl::setLeft(int pixels)
+{
+    if (m_widget)
+        m_widget->move(pixels, m_widget->y());
+}
+
+void QtControl::setTop(int pixels)
+{
+    if (m_widget)
+        m_widget->move(m_widget->x(), pixels);
+}
+
+// A negative size counts as none.
+void QtControl::setWidth(int pixels)
+{
+    if (m_widget)
+        m_widget->resize(std::max(0, pixels), m_widget->height());
+}
+
+void QtControl::setHeight(int pixels)
+{
+    if (m_widget)
+        m_widget->resize(m_widget->width(), std::max(0, pixels));
+}
+
+// The control's own visibility, whether or not frmMain is shown.
+bool QtControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
+
+void QtControl::setVisible(bool visible)
+{
+    if (m_widget)
+        m_widget->setVisible(visible);
+}
+
+void QtControl::setMask(const std::optional<QRegion>& region)
+{
+    m_mask = region;
+    if (!m_widget)
+        return;
+    if (region)
+        m_widget->setMask(WidgetMask(*region));
+    else
+        m_widget->clearMask();
+}
+
+QString QtControl::caption() const
+{
+    const auto* button = dynamic_cast<const QPushButton*>(m_widget.data());
+    return button && ShowsCaption(m_kind) ? button->text() : QString();
+}
+
+void QtControl::setCaption(const QString& caption)
+{
+    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data()); button && ShowsCaption(m_kind))
+        button->setText(caption);
+}
+
+QString QtControl::text() const
+{
+    const auto* edit = dynamic_cast<const QLineEdit*>(m_widget.data());
+    return edit ? edit->text() : QString();
+}
+
+void QtControl::setText(const QString& text)
+{
+    if (auto* edit = dynamic_cast<QLineEdit*>(m_widget.data()))
+        edit->setText(text);
+}
+
+void QtControl::setPicture(const QString& location, const QImage& picture)
+{
+    if (!ShowsPicture(m_kind))
+        return;
+    m_pictureLocation = location;
+    m_picture = picture;
+    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data())) {
+        button->setIcon(QPixmap::fromImage(picture));
+        button->setIconSize(picture.size());
+    } else if (auto* box = dynamic_cast<PictureWidget*>(m_widget.data())) {
+        box->setPicture(picture);
+        if (m_kind == ControlKind::ShpButton)
+            box->resize(picture.size());
+    }
+}
+
+void QtControl::setEvents(ControlEvents events)
+{
+    if (m_widget)
+        m_events->setEvents(std::move(events));
+}
+
+std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    ControlEventSink* events = nullptr;
+    switch (kind) {
+    case ControlKind::TxtButton:
+    case ControlKind::TgrButton: {
+        auto* button = new ButtonWidget(parent);
+        events = &button->events();
+        widget = button;
+        break;
+    }
+    case ControlKind::GrfButton:
+    case ControlKind::ShpButton: {
+        auto* box = new PictureWidget(parent);
+        events = &box->events();
+        widget = box;
+        break;
+    }
+    case ControlKind::InputBox: {
+        auto* edit = new InputWidget(parent);
+        events = &edit->events();
+        widget = edit;
+        break;
+    }
+    case ControlKind::Browser:
+        return nullptr;
+    }
+    widget->hide();
+    return std::make_unique<QtControl>(kind, index, widget, *events);
+}

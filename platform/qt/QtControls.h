@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/Controls.h"
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QMouseEvent;
+
+// Passes a widget's mouse, click and key events to the handlers the host
+// attached. Each handler is copied before it runs, because a script it runs
+// may attach new handlers.
+class ControlEventSink {
+public:
+    void setEvents(ControlEvents events) { m_events = std::move(events); }
+
+    void mouseDown(const QMouseEvent& event) const;
+    void mouseMove(const QMouseEvent& event) const;
+    void mouseUp(const QMouseEvent& event) const;
+    void click() const;
+    void doubleClick() const;
+    void keyPress(int keyAscii) const;
+
+private:
+    ControlEvents m_events;
+};
+
+// txtButton and tgrButton. The click comes from the button's clicked signal,
+// so the keyboard clicks it as the mouse does.
+class ButtonWidget : public QPushButton {
+public:
+    explicit ButtonWidget(QWidget* parent);
+    ControlEventSink& events() { return m_events; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    ControlEventSink m_events;
+};
+
+// grfButton and shpButton: a picture box that paints its picture from its
+// top-left corner, cut off at its own size.
+class PictureWidget : public QWidget {
+public:
+    explicit PictureWidget(QWidget* parent);
+    ControlEventSink& events() { return m_events; }
+    void setPicture(const QImage& picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_picture;
+    ControlEventSink m_events;
+    // A click is a press and a release of the left button over the box.
+    bool m_pressed = false;
+};
+
+// inputBox. A key reaches the host before it changes the text.
+class InputWidget : public QLineEdit {
+public:
+    explicit InputWidget(QWidget* parent);
+    ControlEventSink& events() { return m_events; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ControlEventSink m_events;
+};
+
+// The character code a key press gives, as the system's KeyPress event
+// reports it; nullopt for keys that type nothing (arrows, shift).
+std::optional<int> KeyAsciiOf(const QKeyEvent& event);
+
+// A control of one of the widget kinds. The widget is a child of frmMain's
+// widget and goes with it; the control only watches it.
+class QtControl : public Control {
+public:
+    QtControl(ControlKind kind, int index, QWidget* widget, ControlEventSink& events);
+
+    ControlKind kind() const override { return m_kind; }
+    int index() const override { return m_index; }
+    int tag() const override { return m_tag; }
+    void setTag(int tag) override { m_tag = tag; }
+
+    int left() const override;
+    int top() const override;
+    int width() const override;
+    int height() const override;
+    void setLeft(int pixels) override;
+    void setTop(int pixels) override;
+    void setWidth(int pixels) override;
+    void setHeight(int pixels) override;
+
+    bool isVisible() const override;
+    void setVisible(bool visible) override;
+
+    std::optional<QRegion> mask() const override { return m_mask; }
+    void setMask(const std::optional<QRegion>& region) override;
+
+    QString caption() const override;
+    void setCaption(const QString& caption) override;
+    QString text() const override;
+    void setText(const QString& text) override;
+    QString pictureLocation() const override { return m_pictureLocation; }
+    QImage picture() const override { return m_picture; }
+    void setPicture(const QString& location, const QImage& picture) override;
+
+    void setEvents(ControlEvents events) override;
+
+private:
+    ControlKind m_kind;
+    int m_index;
+    int m_tag = 0;
+    QPointer<QWidget> m_widget;
+    // Lives in the widget; reached only while the widget lives.
+    ControlEventSink* m_events;
+    std::optional<QRegion> m_mask;
+    QString m_pictureLocation;
+    QImage m_picture;
+};
+
+// A new hidden control of one of the widget kinds (not the browser) on the
+// parent widget.
+std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidget* parent);
