@@ -7,21 +7,66 @@
 #include "host/script/ScriptError.h"
 #include "platform/LocalFiles.h"
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 namespace {
 
-// Decodes a local picture file; the file's content decides the format, as
-// the system's picture loader does, whatever its name says.
+// The format of the usual picture files, told by their first bytes. Naming
+// it lets the reader go straight to its decoder instead of loading every
+// image plugin of the system to ask each whether it can read the file.
+QByteArray KnownFormat(const QByteArray& head)
+{
+    struct Signature {
+        const char* bytes;
+        int length;
+        const char* format;
+    };
+    static const Signature signatures[] = {
+        { "BM", 2, "bmp" },
+        { "\x89PNG", 4, "png" },
+        { "GIF8", 4, "gif" },
+        { "\xFF\xD8\xFF", 3, "jpeg" },
+        { "\x00\x00\x01\x00", 4, "ico" },
+        { "\x00\x00\x02\x00", 4, "cur" },
+    };
+    for (const Signature& signature : signatures) {
+        if (head.startsWith(QByteArray(signature.bytes, signature.length)))
+            return signature.format;
+    }
+    return {};
+}
+
+// The content decides the format, as the system's picture loader does,
+// whatever the name says. A null image leaves the reason in error.
+QImage DecodePicture(QIODevice& device, QString& error)
+{
+    QImageReader reader(&device);
+    const QByteArray format = KnownFormat(device.peek(8));
+    if (format.isEmpty()) {
+        reader.setDecideFormatFromContent(true);
+    } else {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+    QImage picture = reader.read();
+    if (picture.isNull())
+        error = reader.errorString();
+    return picture;
+}
+
+// Decodes a local picture file.
 QImage DecodeLocalPicture(const QString& location)
 {
     if (!LocalFileExists(location))
         throw ScriptError(QStringLiteral("The picture file %1 does not exist.").arg(location));
-    QImageReader reader(MapLocalPath(location));
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
+    QFile file(MapLocalPath(location));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ScriptError(QStringLiteral("The picture file %1 could not be read: %2").arg(location, file.errorString()));
+    QString error;
+    QImage picture = DecodePicture(file, error);
     if (picture.isNull())
-        throw ScriptError(QStringLiteral("The picture file %1 could not be read: %2").arg(location, reader.errorString()));
+        throw ScriptError(QStringLiteral("The picture file %1 could not be read: %2").arg(location, error));
     return picture;
 }
 
@@ -41,11 +86,10 @@ QImage DecodePictureBytes(const QByteArray& bytes, const QString& location)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
+    QString error;
+    QImage picture = DecodePicture(buffer, error);
     if (picture.isNull())
-        throw ScriptError(QStringLiteral("The picture %1 could not be read: %2").arg(location, reader.errorString()));
+        throw ScriptError(QStringLiteral("The picture %1 could not be read: %2").arg(location, error));
     return picture;
 }
 

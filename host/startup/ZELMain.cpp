@@ -30,9 +30,10 @@ QString CommandLineText(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
-    // The browser engine, loaded when a Moxlet makes its first browser, needs
-    // this before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
+    // Moxlet, costing start-up time and memory, while only a Moxlet with a
+    // browser needs it; the browser engine then starts without shared
+    // contexts.
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
