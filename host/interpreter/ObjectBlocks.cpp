@@ -1,12 +1,15 @@
 #include "host/interpreter/ObjectBlocks_p.h"
 
 #include "host/Host.h"
+#include "host/fetch/Locations.h"
 #include "host/fetch/Pictures.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ParseError.h"
 #include "host/script/ScriptError.h"
 #include "host/window/Regions.h"
 #include "platform/Controls.h"
+#include "platform/LocalFiles.h"
+#include "platform/MessageBox.h"
 #include <utility>
 
 namespace {
@@ -141,6 +144,16 @@ void CreateInputBox(Host& host)
     box.setVisible(true);
 }
 
+// A page's script error, reported when the browser is not silent.
+void ShowScriptError(Host& host, const QString& message)
+{
+    host.platform.messages.showMessage(QStringLiteral("Script Error"), message, MessageIcon::Exclamation);
+}
+
+// A local page is opened under the name the file system knows it by, so a
+// location written with "\" or in another letter case finds its file.
+QString BrowserAddress(const QString& location) { return LocalFileExists(location) ? MapLocalPath(location) : location; }
+
 BrowserControl& NewBrowser(Host& host, int index)
 {
     auto* browser = dynamic_cast<BrowserControl*>(host.frmMain->createControl(ControlKind::Browser, index));
@@ -168,7 +181,9 @@ void CreateBrowser(Host& host)
     browser.setTag(recordNumber);
     browser.setVisible(record.visible);
     browser.setSilent(!record.jsErrors);
-    browser.Navigate(record.location);
+    browser.setBrowserEvents({ .beforeNavigate = {}, .navigateComplete = {},
+        .scriptError = [&host](const QString& message) { ShowScriptError(host, message); } });
+    browser.Navigate(BrowserAddress(record.location));
 }
 
 // The form is frmMain itself: it is registered without a control and carries

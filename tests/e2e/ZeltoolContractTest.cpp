@@ -478,3 +478,28 @@ TEST(ZeltoolUsage, OwnFailuresExitNonZeroWithoutJson)
 }
 
 } // namespace
+
+// A browser shows its page under the name the file system knows, and reports
+// the page's script errors only when the script asked for them.
+TEST(ZeltoolBrowser, ShowsItsPageAndReportsScriptErrorsOnlyWhenAskedTo)
+{
+    for (const bool jsErrors : { true, false }) {
+        SCOPED_TRACE(jsErrors ? "JSERRORS TRUE" : "silent");
+        MoxletFolder moxlet;
+        moxlet.write("page.html", "<html><body><script>undefinedFunction();</script></body></html>");
+        moxlet.write("main.zel",
+            QByteArray("OBJECT BROWSER\r\nNAME view\r\nLOCATION 'PAGE.HTML'\r\nWIDTH 120\r\nHEIGHT 80\r\nJSERRORS ")
+                + (jsErrors ? "TRUE" : "FALSE") + "\r\nENDOBJECT\r\n");
+        moxlet.write("events.txt", "wait 8000\n");
+        const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        EXPECT_EQ(ObjectNamed(run, "view")["control"].toObject()["url"].toString(), "file://" + moxlet.path("page.html"));
+        const QJsonArray messages = run.state["messages"].toArray();
+        ASSERT_EQ(messages.size(), jsErrors ? 1 : 0) << Pretty(run.state).toStdString();
+        if (jsErrors) {
+            EXPECT_EQ(messages[0].toObject()["title"].toString(), "Script Error");
+            EXPECT_TRUE(messages[0].toObject()["text"].toString().contains("undefinedFunction"));
+        }
+    }
+}
