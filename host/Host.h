@@ -71,6 +71,13 @@ public:
     // Interpreter defaults (start-up resets them).
     int32_t hoveredButton = -1;
     bool dragging = false;
+    // Pointer position at the mouse-down that started the drag of frmMain,
+    // in frmMain's own pixels.
+    int32_t dragStartX = 0;
+    int32_t dragStartY = 0;
+    // The record number of the text button the pointer is on, -1 when none:
+    // its MOUSEOVER script runs once on each entry.
+    int32_t hoveredTextButton = -1;
     bool alphaBackgroundOn = false;
 
     // The record tables, numbered from 1 (element 0 is never used), and the

@@ -87,6 +87,9 @@ public:
     virtual bool Silent() const = 0;
     virtual void setSilent(bool silent) = 0;
     virtual QString LocationURL() const = 0;
+    // The page follows a link to the address, as when the user clicks one
+    // in it, so the navigation comes as the page's own.
+    virtual void FollowLink(const QString& url) = 0;
 
     virtual void setBrowserEvents(Events events) = 0;
 };

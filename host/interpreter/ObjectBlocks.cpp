@@ -3,6 +3,7 @@
 #include "host/Host.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/Pictures.h"
+#include "host/interpreter/frmMainEvents.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ParseError.h"
 #include "host/script/ScriptError.h"
@@ -59,6 +60,7 @@ void CreateTgrButton(Host& host, int recordNumber)
     button.setVisible(record.visible);
     button.setPicture(record.bitmap, picture);
     button.setTag(recordNumber);
+    AttachControlEvents(host, button);
 }
 
 void CreateTxtButton(Host& host, int recordNumber)
@@ -74,6 +76,7 @@ void CreateTxtButton(Host& host, int recordNumber)
     button.setTop(record.top);
     button.setVisible(record.visible);
     button.setTag(recordNumber);
+    AttachControlEvents(host, button);
 }
 
 void CreateGrfButton(Host& host, int recordNumber)
@@ -90,6 +93,7 @@ void CreateGrfButton(Host& host, int recordNumber)
     button.setPicture(record.bitmap, picture);
     button.setVisible(record.visible);
     button.setTag(recordNumber);
+    AttachControlEvents(host, button);
 }
 
 // The record's width and height are not applied: the box takes the size of
@@ -107,6 +111,7 @@ void CreateShpButton(Host& host, int recordNumber)
     button.setVisible(record.visible);
     ShapeButtonFromPicture(button, picture);
     button.setTag(recordNumber);
+    AttachControlEvents(host, button);
 }
 
 // The control kind follows from the type and whether there is a bitmap; any
@@ -141,6 +146,7 @@ void CreateInputBox(Host& host)
     box.setHeight(record.height);
     box.setText(record.text);
     box.setTag(recordNumber);
+    AttachControlEvents(host, box);
     box.setVisible(true);
 }
 
@@ -150,9 +156,6 @@ void ShowScriptError(Host& host, const QString& message)
     host.platform.messages.showMessage(QStringLiteral("Script Error"), message, MessageIcon::Exclamation);
 }
 
-// A local page is opened under the name the file system knows it by, so a
-// location written with "\" or in another letter case finds its file.
-QString BrowserAddress(const QString& location) { return LocalFileExists(location) ? MapLocalPath(location) : location; }
 
 BrowserControl& NewBrowser(Host& host, int index)
 {
@@ -181,8 +184,9 @@ void CreateBrowser(Host& host)
     browser.setTag(recordNumber);
     browser.setVisible(record.visible);
     browser.setSilent(!record.jsErrors);
-    browser.setBrowserEvents({ .beforeNavigate = {}, .navigateComplete = {},
-        .scriptError = [&host](const QString& message) { ShowScriptError(host, message); } });
+    BrowserControl::Events events = BrowserNavigationEvents(host, browser);
+    events.scriptError = [&host](const QString& message) { ShowScriptError(host, message); };
+    browser.setBrowserEvents(std::move(events));
     browser.Navigate(BrowserAddress(record.location));
 }
 
@@ -228,3 +232,5 @@ void CloseObjectBlock(Host& host, ParseState& state, const QString&)
     else if (kind == QLatin1String("FORM"))
         CompleteForm(host);
 }
+
+QString BrowserAddress(const QString& location) { return LocalFileExists(location) ? MapLocalPath(location) : location; }

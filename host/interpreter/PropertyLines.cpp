@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "host/fetch/Locations.h"
+#include "host/interpreter/EventBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/Value.h"
 #include "host/startup/CommandLine.h"
@@ -38,7 +39,6 @@ using ButtonProperty = RecordProperty<ButtonRecord>;
 using InputBoxProperty = RecordProperty<InputBoxRecord>;
 using BrowserProperty = RecordProperty<BrowserRecord>;
 
-// EVENT is the event block's; it is not a property.
 const ButtonProperty ButtonProperties[] = {
     { QLatin1String("NAME"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
     { QLatin1String("TYPE"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.type = UpperWordAt(l, c); } },
@@ -137,13 +137,22 @@ void ApplyFormProperty(Host& host, ParseState& state, const QString& keyword, co
     }
 }
 
+bool HasEventBlocks(const QString& kind)
+{
+    return kind == QLatin1String("BUTTON") || kind == QLatin1String("INPUTBOX") || kind == QLatin1String("BROWSER");
+}
+
 } // namespace
 
 void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line)
 {
     int position = 1;
     const QString keyword = NextToken(line, position).toUpper();
-    if (state.currentKind == QLatin1String("BUTTON"))
+    // In a form block, an invalid one or none, EVENT is an unknown line like
+    // any other, and the lines after it are statements.
+    if (keyword == QLatin1String("EVENT") && HasEventBlocks(state.currentKind))
+        ReadEventBlock(host, state, line);
+    else if (state.currentKind == QLatin1String("BUTTON"))
         ApplyRecordProperty(host, host.buttons, ButtonProperties, keyword, line);
     else if (state.currentKind == QLatin1String("INPUTBOX"))
         ApplyRecordProperty(host, host.inputBoxes, InputBoxProperties, keyword, line);

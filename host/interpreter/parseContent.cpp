@@ -5,6 +5,7 @@
 #include "host/interpreter/Commands_p.h"
 #include "host/interpreter/Directives_p.h"
 #include "host/interpreter/ObjectBlocks_p.h"
+#include "host/interpreter/ObjectCommands_p.h"
 #include "host/interpreter/ParseState_p.h"
 #include "host/interpreter/PropertyLines_p.h"
 #include "host/script/GlobalFuncs.h"
@@ -14,9 +15,7 @@
 namespace {
 
 // The keywords that are statements wherever they stand, inside OBJECT blocks
-// as well. A keyword without a handler is recognised, so that it is never
-// taken for a property or an object name, but has no action yet: MINIMIZE
-// and NEW.
+// as well, so that they are never taken for a property or an object name.
 struct Statement {
     QLatin1String keyword;
     StatementHandler handler;
@@ -41,8 +40,8 @@ const Statement Statements[] = {
     { QLatin1String("OBJECT"), OpenObjectBlock },
     { QLatin1String("ENDOBJECT"), CloseObjectBlock },
     { QLatin1String("EXIT"), ExitCommand },
-    { QLatin1String("MINIMIZE"), nullptr },
-    { QLatin1String("NEW"), nullptr },
+    { QLatin1String("MINIMIZE"), MinimizeCommand },
+    { QLatin1String("NEW"), NewCommand },
 };
 
 const Statement* FindStatement(const QString& keyword)
@@ -70,19 +69,27 @@ QString StatementText(const QString& rawLine)
     return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), QStringLiteral("\"")));
 }
 
+bool IsValidBlockKind(const QString& kind)
+{
+    return kind == QLatin1String("FORM") || kind == QLatin1String("BROWSER") || kind == QLatin1String("INPUTBOX")
+        || kind == QLatin1String("BUTTON");
+}
+
 void CarryOutStatement(Host& host, ParseState& state, const QString& line)
 {
     int position = 1;
     const Statement* statement = FindStatement(NextToken(line, position).toUpper());
-    if (statement == nullptr)
-        CarryOutPropertyLine(host, state, line);
-    else if (statement->handler != nullptr)
+    if (statement != nullptr)
         statement->handler(host, state, line);
+    else if (IsValidBlockKind(state.currentKind))
+        CarryOutPropertyLine(host, state, line);
+    else
+        CarryOutObjectCommand(host, state, line);
 }
 
-// Lines that are not statements are property lines of the open block or
-// object commands; no object takes them here yet, and what nothing takes is
-// ignored without a message.
+// Lines that are not statements are property lines of the open block or,
+// outside every valid block, object commands; what nothing takes is ignored
+// without a message.
 void CarryOutLine(Host& host, ParseState& state)
 {
     const QString line = StatementText(state.line(state.lineNumber));

@@ -231,6 +231,27 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+QString StatementsFromLink(const QString& text)
+{
+    QString lines;
+    lines.reserve(text.size());
+    QChar openQuote;
+    for (const QChar c : text) {
+        if (!openQuote.isNull()) {
+            if (c == openQuote)
+                openQuote = QChar();
+            lines += c;
+        } else if (c == QLatin1Char(';')) {
+            lines += QLatin1String("\r\n");
+        } else {
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                openQuote = c;
+            lines += c;
+        }
+    }
+    return lines;
+}
+
 bool IsDelimiter(QChar c) { return QStringView(u".(){};= \t").contains(c); }
 
 QString NextToken(const QString& line, int& position)

@@ -30,6 +30,10 @@ QStringList SplitLines(const QString& text);
 // Removes leading and trailing spaces and tabs.
 QString TrimBlanks(const QString& text);
 
+// The statements of a "ZEL:" link as script lines: every ";" outside a part
+// quoted by an apostrophe or a double quote becomes CR LF.
+QString StatementsFromLink(const QString& text);
+
 // True for the characters that end a word: . ( ) { } ; = space and tab.
 bool IsDelimiter(QChar c);
 

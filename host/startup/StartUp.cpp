@@ -6,6 +6,7 @@
 #include "host/fetch/Locations.h"
 #include "host/fetch/ReadError.h"
 #include "host/fetch/Transfers.h"
+#include "host/interpreter/frmMainEvents.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
 #include "host/script/GlobalFuncs.h"
@@ -193,6 +194,7 @@ void ApplyMaskColorToClipSurface(Host& host)
 void ResetInterpreterDefaults(Host& host)
 {
     host.hoveredButton = -1;
+    host.hoveredTextButton = -1;
     host.dragging = false;
     host.alphaBackgroundOn = false;
     host.backgroundMode = 0;
@@ -372,6 +374,7 @@ StartOutcome StartHost(Host& host, const QString& commandLine)
     LoadStartUpForm(host);
     host.maskColor = MaskColor {};
     host.frmMain->setSystemCloseHandler([&host] { UnloadMainForm(host); });
+    AttachFormEvents(host);
     const StartOutcome outcome = ShowMainForm(host, commandLine);
     if (host.nothingLoaded) {
         UnloadAllForms(host);

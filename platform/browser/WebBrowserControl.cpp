@@ -1,5 +1,7 @@
 #include "platform/browser/WebBrowserControl_p.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -41,6 +43,13 @@ bool IsScriptError(QWebEnginePage::JavaScriptConsoleMessageLevel level, const QS
 QString ScriptErrorText(const QString& message, int lineNumber, const QString& sourceId)
 {
     return QStringLiteral("%1\n\nLine: %2\nURL: %3").arg(message).arg(lineNumber).arg(sourceId);
+}
+
+// The text as a script's string literal.
+QString ScriptString(const QString& text)
+{
+    const QString array = QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact));
+    return array.mid(1, array.size() - 2);
 }
 
 } // namespace
@@ -132,6 +141,22 @@ void WebBrowserControl::Stop()
 }
 
 QString WebBrowserControl::LocationURL() const { return AddressText(m_page->url()); }
+
+// A link made in the page and clicked there: the engine announces the
+// navigation as a clicked link of the main frame, with the address as the
+// page wrote it.
+void WebBrowserControl::FollowLink(const QString& url)
+{
+    const QString script = QStringLiteral("(function () {"
+                                          " const link = document.createElement('a');"
+                                          " link.href = %1;"
+                                          " (document.body || document.documentElement).appendChild(link);"
+                                          " link.click();"
+                                          " link.remove();"
+                                          "})();")
+                               .arg(ScriptString(url));
+    whenEngineFree([this, script] { m_page->runJavaScript(script); });
+}
 
 bool WebBrowserControl::decideNavigation(const QUrl& url, bool isMainFrame)
 {

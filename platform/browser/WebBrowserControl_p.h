@@ -71,6 +71,7 @@ public:
     bool Silent() const override { return m_silent; }
     void setSilent(bool silent) override { m_silent = silent; }
     QString LocationURL() const override;
+    void FollowLink(const QString& url) override;
 
     void setBrowserEvents(Events events) override { m_events = std::move(events); }
 

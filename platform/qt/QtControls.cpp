@@ -330,3 +330,9 @@ std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidge
     widget->hide();
     return std::make_unique<QtControl>(kind, index, widget, *events);
 }
+
+QWidget* WidgetOf(Control& control)
+{
+    const auto* widgetControl = dynamic_cast<QtControl*>(&control);
+    return widgetControl ? widgetControl->widget() : nullptr;
+}

@@ -125,6 +125,8 @@ public:
 
     void setEvents(ControlEvents events) override;
 
+    QWidget* widget() const { return m_widget; }
+
 private:
     ControlKind m_kind;
     int m_index;
@@ -140,3 +142,7 @@ private:
 // A new hidden control of one of the widget kinds (not the browser) on the
 // parent widget.
 std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidget* parent);
+
+// The widget behind a control of one of the widget kinds; nullptr for a
+// browser and once the widget is gone.
+QWidget* WidgetOf(Control& control);

@@ -354,3 +354,9 @@ void QtForm::setFormEvents(ControlEvents events)
 }
 
 std::unique_ptr<Form> CreateForm(FormKind kind, const ScreenMetrics& metrics) { return std::make_unique<QtForm>(kind, metrics); }
+
+QWidget* WidgetOf(Form& form)
+{
+    const auto* qtForm = dynamic_cast<QtForm*>(&form);
+    return qtForm ? qtForm->widget() : nullptr;
+}

@@ -95,6 +95,8 @@ public:
     Control* createControl(ControlKind kind, int index) override;
     void setFormEvents(ControlEvents events) override;
 
+    QWidget* widget() const { return m_widget; }
+
 private:
     void createClipSurface();
     void createLoadingLabel();
@@ -122,3 +124,6 @@ private:
     std::function<void()> m_closeHandler;
     std::vector<std::unique_ptr<Control>> m_controls;
 };
+
+// The top-level widget behind a form; nullptr once it is gone.
+QWidget* WidgetOf(Form& form);

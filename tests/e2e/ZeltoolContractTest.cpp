@@ -438,9 +438,154 @@ TEST(ZeltoolEvents, SkipsCommentsAndReportsActionsItCannotApply)
     // Qt may add warnings of its own; zeltool's reports carry its name.
     const QStringList reported = run.errors.split('\n').filter(QRegularExpression("^zeltool: "));
     ASSERT_EQ(reported.size(), 3) << run.errors.toStdString();
-    EXPECT_TRUE(reported[0].contains("line 3") && reported[0].contains("click")) << reported[0].toStdString();
+    EXPECT_TRUE(reported[0].contains("line 3") && reported[0].contains("btnGo")) << reported[0].toStdString();
     EXPECT_TRUE(reported[1].contains("line 4") && reported[1].contains("jump")) << reported[1].toStdString();
     EXPECT_TRUE(reported[2].contains("line 5") && reported[2].contains("wait")) << reported[2].toStdString();
+}
+
+// Zeltool's own reports on stderr, without what Qt may add.
+QStringList ZeltoolReports(const ZeltoolRun& run) { return run.errors.split('\n').filter(QRegularExpression("^zeltool: ")); }
+
+// A text button "go", an input box "query" and a browser-less window.
+void WriteControlsMoxlet(const MoxletFolder& moxlet)
+{
+    moxlet.write("main.zel",
+        "TITLE 'Before'\r\n"
+        "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 10\r\n TOP 20\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME hidden\r\n CAPTION 'Hidden'\r\n VISIBLE FALSE\r\nENDOBJECT\r\n"
+        "OBJECT INPUTBOX\r\n NAME query\r\n TEXT 'ab'\r\n TOP 60\r\nENDOBJECT\r\n");
+}
+
+TEST(ZeltoolEvents, TypingAndKeysFillTheInputBox)
+{
+    MoxletFolder moxlet;
+    WriteControlsMoxlet(moxlet);
+    moxlet.write("events.txt",
+        "type QUERY Hello World\n"
+        "key query 33\n"
+        "key query 63\n"
+        "# Backspace takes the question mark away again.\n"
+        "key query 8\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_EQ(ObjectNamed(run, "query")["control"].toObject()["text"].toString(), "abHello World!");
+    EXPECT_TRUE(ZeltoolReports(run).isEmpty()) << run.errors.toStdString();
+}
+
+// Every action zeltool cannot apply as a user would is reported with its
+// line and skipped; the actions after it still run.
+TEST(ZeltoolEvents, ReportsAndSkipsActionsOnObjectsAUserCannotReach)
+{
+    struct Case {
+        const char* action;
+        const char* reported;
+    };
+    const std::vector<Case> cases {
+        { "click nothing", "nothing" },
+        { "move", "object name" },
+        { "click hidden", "hidden" },
+        { "type go abc", "input box" },
+        { "key query Enter", "character code" },
+        { "navigate query https://example.org/", "browser" },
+        { "navigate go", "address" },
+        { "formdown 5", "X Y" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        MoxletFolder moxlet;
+        WriteControlsMoxlet(moxlet);
+        moxlet.write("events.txt", QByteArray(c.action) + "\ntype query c\n");
+        const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        const QStringList reported = ZeltoolReports(run);
+        ASSERT_EQ(reported.size(), 1) << run.errors.toStdString();
+        EXPECT_TRUE(reported[0].contains("line 1") && reported[0].contains(c.reported)) << reported[0].toStdString();
+        EXPECT_EQ(ObjectNamed(run, "query")["control"].toObject()["text"].toString(), "abc");
+        EXPECT_FALSE(run.state["ended"].toBool());
+    }
+}
+
+// The button's scripts run from the user's pointer through frmMain's
+// handlers; the caption tells which ran last.
+TEST(ZeltoolEvents, PointerActionsRunTheButtonsScripts)
+{
+    struct Case {
+        const char* events;
+        const char* caption;
+    };
+    const std::vector<Case> cases {
+        { "", "Before" },
+        { "move go\n", "Hovered" },
+        { "down go\n", "Pressed" },
+        { "click go\n", "Clicked" },
+        { "down go\nup go\n", "Clicked" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events);
+        MoxletFolder moxlet;
+        moxlet.write("main.zel",
+            "TITLE 'Before'\r\n"
+            "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n"
+            " EVENT MOUSEOVER\r\n  TITLE 'Hovered'\r\n ENDEVENT\r\n"
+            " EVENT MOUSEDOWN\r\n  TITLE 'Pressed'\r\n ENDEVENT\r\n"
+            " EVENT CLICK\r\n  TITLE 'Clicked'\r\n ENDEVENT\r\n"
+            "ENDOBJECT\r\n");
+        moxlet.write("events.txt", c.events);
+        const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        EXPECT_EQ(run.window("frmMain")["caption"].toString(), QString(c.caption));
+        EXPECT_TRUE(ZeltoolReports(run).isEmpty()) << run.errors.toStdString();
+    }
+}
+
+// A picture file's bytes, all one colour.
+QByteArray PlainPictureBytes(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 128, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+// Pressing on the bare window and moving drags it by the pointer's way,
+// within the move restriction.
+TEST(ZeltoolEvents, DraggingTheBareWindowMovesIt)
+{
+    struct Case {
+        const char* restriction;
+        int left;
+        int top;
+    };
+    const std::vector<Case> cases {
+        { "NONE", 120, 115 },
+        { "NOMOVE", 100, 100 },
+        { "HORIZONTALONLY", 120, 100 },
+        { "VERTICALONLY", 100, 115 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restriction);
+        MoxletFolder moxlet;
+        moxlet.write("skin.bmp", PlainPictureBytes(200, 100));
+        moxlet.write("main.zel",
+            QByteArray("RESTRICTMOVE ") + c.restriction
+                + "\r\nOBJECT FORM\r\n NAME main\r\n LEFT 100\r\n TOP 100\r\n BITMAP 'skin.bmp'\r\n "
+                  "SETSHAPEBMP\r\nENDOBJECT\r\n");
+        moxlet.write("events.txt", "formmove 5 5\nformdown 10 10\nformmove 30 25\nformup 30 25\nformmove 50 50\n");
+        const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+        const QJsonObject mainWindow = run.window("frmMain");
+        EXPECT_EQ(mainWindow["width"].toInt(), 200);
+        EXPECT_EQ(mainWindow["left"].toInt(), c.left);
+        EXPECT_EQ(mainWindow["top"].toInt(), c.top);
+        EXPECT_TRUE(ZeltoolReports(run).isEmpty()) << run.errors.toStdString();
+    }
 }
 
 TEST(ZeltoolShots, WritesTheMainWindowAndOnlyVisibleOtherWindows)
@@ -502,4 +647,20 @@ TEST(ZeltoolBrowser, ShowsItsPageAndReportsScriptErrorsOnlyWhenAskedTo)
             EXPECT_TRUE(messages[0].toObject()["text"].toString().contains("undefinedFunction"));
         }
     }
+}
+
+// A link the page follows takes the browser to its address.
+TEST(ZeltoolBrowser, NavigateFollowsALinkInThePage)
+{
+    MoxletFolder moxlet;
+    moxlet.write("page.html", "<html><body>first</body></html>");
+    moxlet.write("other.html", "<html><body>second</body></html>");
+    moxlet.write("main.zel", "OBJECT BROWSER\r\nNAME view\r\nLOCATION 'page.html'\r\nWIDTH 120\r\nHEIGHT 80\r\nENDOBJECT\r\n");
+    const QByteArray target = "file://" + moxlet.path("other.html").toUtf8();
+    moxlet.write("events.txt", "wait 5000\nnavigate VIEW " + target + "\nwait 5000\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    EXPECT_EQ(ObjectNamed(run, "view")["control"].toObject()["url"].toString(), QString::fromUtf8(target));
+    EXPECT_TRUE(run.errors.split('\n').filter(QRegularExpression("^zeltool: ")).isEmpty()) << run.errors.toStdString();
 }

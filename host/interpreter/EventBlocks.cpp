@@ -1,0 +1,74 @@
+#include "host/interpreter/EventBlocks_p.h"
+
+#include "host/Host.h"
+#include "host/script/GlobalFuncs.h"
+#include <QLatin1String>
+
+namespace {
+
+constexpr int EventNameColumn = 7;
+
+template <typename Record> struct EventField {
+    QLatin1String kind;
+    QLatin1String event;
+    QString Record::*field;
+};
+
+const EventField<ButtonRecord> ButtonEvents[] = {
+    { QLatin1String("BUTTON"), QLatin1String("CLICK"), &ButtonRecord::clickScript },
+    { QLatin1String("BUTTON"), QLatin1String("MOUSEOVER"), &ButtonRecord::mouseOverScript },
+    { QLatin1String("BUTTON"), QLatin1String("DOUBLECLICK"), &ButtonRecord::doubleClickScript },
+    { QLatin1String("BUTTON"), QLatin1String("MOUSEDOWN"), &ButtonRecord::mouseDownScript },
+    { QLatin1String("BUTTON"), QLatin1String("MOUSEUP"), &ButtonRecord::mouseUpScript },
+};
+
+const EventField<InputBoxRecord> InputBoxEvents[] = {
+    { QLatin1String("INPUTBOX"), QLatin1String("CHANGED"), &InputBoxRecord::changedScript },
+};
+
+const EventField<BrowserRecord> BrowserEvents[] = {
+    { QLatin1String("BROWSER"), QLatin1String("BEFORENAVIGATE"), &BrowserRecord::beforeNavigateScript },
+    { QLatin1String("BROWSER"), QLatin1String("AFTERNAVIGATE"), &BrowserRecord::afterNavigateScript },
+};
+
+// The body ends at the first line whose first word is ENDEVENT, or with the
+// text; lines keep their comments, which the script's own run removes.
+QString ReadBody(ParseState& state)
+{
+    QString body;
+    while (state.lineNumber < state.lineCount) {
+        ++state.lineNumber;
+        const QString bodyLine = TrimBlanks(state.line(state.lineNumber));
+        int position = 1;
+        if (NextToken(bodyLine, position).toUpper() == QLatin1String("ENDEVENT"))
+            break;
+        body += bodyLine + QLatin1Char('\n');
+    }
+    return body;
+}
+
+// The block's record is the last of its table: reading a body runs nothing
+// that could add one.
+template <typename Record, size_t N>
+void StoreScript(std::vector<Record>& table, const EventField<Record> (&events)[N], const QString& kind, const QString& event,
+    const QString& body)
+{
+    for (const EventField<Record>& entry : events) {
+        if (kind == entry.kind && event == entry.event) {
+            table.back().*entry.field = body;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void ReadEventBlock(Host& host, ParseState& state, const QString& line)
+{
+    int position = EventNameColumn;
+    const QString event = NextToken(line, position).toUpper();
+    const QString body = ReadBody(state);
+    StoreScript(host.buttons, ButtonEvents, state.currentKind, event, body);
+    StoreScript(host.inputBoxes, InputBoxEvents, state.currentKind, event, body);
+    StoreScript(host.browsers, BrowserEvents, state.currentKind, event, body);
+}
