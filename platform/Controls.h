@@ -19,6 +19,8 @@ struct ControlEvents {
     std::function<void()> doubleClick;
     // A character typed into an input box; 13 is Enter.
     std::function<void(int keyAscii)> keyPress;
+    // The pointer has left the control.
+    std::function<void()> mouseLeave {};
 };
 
 // A control on the main window. Geometry is in pixels within frmMain's

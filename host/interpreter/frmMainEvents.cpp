@@ -154,6 +154,14 @@ void TextButtonMouseMove(Host& host, Control* control)
     RestoreHoveredButton(host);
 }
 
+// Leaving a text button, whatever lies beyond (the bare window, another
+// control, outside the window), makes the next entry a new one.
+void TextButtonMouseLeave(Host& host, Control* control)
+{
+    if (control != nullptr && RecordOf(host.buttons, *control) == host.hoveredTextButton)
+        host.hoveredTextButton = -1;
+}
+
 void TextButtonMouseDown(Host& host, Control* control) { RunButtonScript(host, control, &ButtonRecord::mouseDownScript); }
 void TextButtonMouseUp(Host& host, Control* control) { RunButtonScript(host, control, &ButtonRecord::mouseUpScript); }
 void ButtonClick(Host& host, Control* control) { RunButtonScript(host, control, &ButtonRecord::clickScript); }
@@ -171,17 +179,21 @@ struct ButtonHandlers {
     void (*mouseMove)(Host&, int);
     void (*click)(Host&, int);
     void (*doubleClick)(Host&, int);
+    void (*mouseLeave)(Host&, int);
 };
+
+void txtButtonLeave(Host& host, int index) { TextButtonMouseLeave(host, InstanceOf(host.txtButton, index)); }
+void tgrButtonLeave(Host& host, int index) { TextButtonMouseLeave(host, InstanceOf(host.tgrButton, index)); }
 
 const ButtonHandlers ButtonKinds[] = {
     { ControlKind::TxtButton, txtButton_MouseDown, txtButton_MouseUp, txtButton_MouseMove, txtButton_Click,
-        txtButton_DoubleClick },
+        txtButton_DoubleClick, txtButtonLeave },
     { ControlKind::TgrButton, tgrButton_MouseDown, tgrButton_MouseUp, tgrButton_MouseMove, tgrButton_Click,
-        tgrButton_DoubleClick },
+        tgrButton_DoubleClick, tgrButtonLeave },
     { ControlKind::GrfButton, grfButton_MouseDown, grfButton_MouseUp, grfButton_MouseMove, grfButton_Click,
-        grfButton_DoubleClick },
+        grfButton_DoubleClick, nullptr },
     { ControlKind::ShpButton, shpButton_MouseDown, shpButton_MouseUp, shpButton_MouseMove, shpButton_Click,
-        shpButton_DoubleClick },
+        shpButton_DoubleClick, nullptr },
 };
 
 ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers, int index)
@@ -193,6 +205,8 @@ ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers, int index
         .click = [&host, handlers, index] { handlers.click(host, index); },
         .doubleClick = [&host, handlers, index] { handlers.doubleClick(host, index); },
         .keyPress = {},
+        .mouseLeave = handlers.mouseLeave == nullptr ? std::function<void()>()
+                                                     : [&host, handlers, index] { handlers.mouseLeave(host, index); },
     };
 }
 

@@ -69,6 +69,12 @@ void ControlEventSink::doubleClick() const
         handler();
 }
 
+void ControlEventSink::mouseLeave() const
+{
+    if (const auto handler = m_events.mouseLeave)
+        handler();
+}
+
 void ControlEventSink::keyPress(int keyAscii) const
 {
     if (const auto handler = m_events.keyPress)
@@ -118,6 +124,12 @@ void PictureWidget::setPicture(const QImage& picture)
 {
     m_picture = picture;
     update();
+}
+
+void ButtonWidget::leaveEvent(QEvent* event)
+{
+    m_events.mouseLeave();
+    QPushButton::leaveEvent(event);
 }
 
 void PictureWidget::paintEvent(QPaintEvent*)

@@ -25,6 +25,7 @@ public:
     void click() const;
     void doubleClick() const;
     void keyPress(int keyAscii) const;
+    void mouseLeave() const;
 
 private:
     ControlEvents m_events;
@@ -42,6 +43,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     ControlEventSink m_events;

@@ -2,6 +2,7 @@
 
 #include "host/interpreter/frmMainEvents.h"
 #include "host/script/GlobalFuncs.h"
+#include "platform/UserInput.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -202,6 +203,27 @@ TEST_F(EventsTest, TextButtonRunsMouseOverOnEachEntry)
         QStringList({ "over T | a_over.png hovered 1", "over U | a.png hovered -1", "over T | a.png hovered -1",
             "bare | a.png hovered -1", "over T | a.png hovered -1" }));
     EXPECT_EQ(pictures(), "a.png hovered -1");
+}
+
+// The pointer leaves a text button for an input box (no bare window between)
+// and comes back: that is a new entry, with its MOUSEOVER script, as is the
+// way back in from outside the window.
+TEST_F(EventsTest, TextButtonRunsMouseOverAgainAfterThePointerLeftIt)
+{
+    run(Button("TEXT", "", "EVENT MOUSEOVER\nTITLE 'over T'\nENDEVENT\n")
+        + "OBJECT INPUTBOX\nNAME box\nLEFT 150\nENDOBJECT\n");
+    m_host.frmMain->setWidth(400 * 15);
+    m_host.frmMain->setHeight(100 * 15);
+    m_host.frmMain->show();
+    UserInput user;
+    user.point(*m_host.txtButton[1], MouseAction::Move);
+    EXPECT_EQ(m_host.frmMain->caption(), "over T");
+    run("TITLE 'away'");
+    user.point(*m_host.txtButton[1], MouseAction::Move);
+    EXPECT_EQ(m_host.frmMain->caption(), "away");
+    user.point(*m_host.inputBox[1], MouseAction::Move);
+    user.point(*m_host.txtButton[1], MouseAction::Move);
+    EXPECT_EQ(m_host.frmMain->caption(), "over T");
 }
 
 TEST_F(EventsTest, PressAndReleaseShowDownAndNormalPictures)
