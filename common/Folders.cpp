@@ -1,30 +1,18 @@
 #include "common/Folders.h"
 
+#include "common/TrimBlanks.h"
 #include <QDir>
 #include <QStandardPaths>
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Blanks around the path and one NUL ending it are not part of it.
 QString cleanedPath(const QString& reported)
 {
-    QString path = trimBlanks(reported);
+    QString path = TrimBlanks(reported);
     if (path.endsWith(QChar(0)))
         path.chop(1);
-    return trimBlanks(path);
+    return TrimBlanks(path);
 }
 
 QString systemLocation(SpecialFolder folder)

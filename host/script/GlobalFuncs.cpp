@@ -13,7 +13,6 @@ const QLatin1Char CarriageReturn('\r');
 // replacements than the text has characters the rest is done in one pass.
 constexpr qint64 RescanAllowance = 1 << 20;
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool isQuote(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); }
 
 // The line from a 1-based position on; a position before the first
@@ -220,16 +219,6 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString StatementsFromLink(const QString& text)
 {

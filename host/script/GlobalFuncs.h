@@ -2,6 +2,7 @@
 
 #include "common/FindFrom.h"
 #include "common/StripComment.h"
+#include "common/TrimBlanks.h"
 #include "host/script/Value.h"
 #include "host/script/ValueSources.h"
 #include <QString>
@@ -27,8 +28,6 @@ QString GetLine(const QString& text, int n);
 // them, for readers that walk a whole text.
 QStringList SplitLines(const QString& text);
 
-// Removes leading and trailing spaces and tabs.
-QString TrimBlanks(const QString& text);
 
 // The statements of a "ZEL:" link as script lines: every ";" outside a part
 // quoted by an apostrophe or a double quote becomes CR LF.
