@@ -3,6 +3,8 @@
 #include "platform/browser/WebBrowserControl_p.h"
 #include "platform/browser/ZelScheme.h"
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QWebEngineProfile>
 #include <type_traits>
 #include <unistd.h>
@@ -20,18 +22,41 @@ void AllowEngineAsRoot()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
 }
 
-// ORDER: the flags and the scheme must be in place before the first engine
-// object, the profile, is made.
+void ProvideShareContext();
+
+// ORDER: the flags, the shared context and the scheme must be in place before
+// the first engine object, the profile, is made.
 QWebEngineProfile& PreparedProfile()
 {
     static QWebEngineProfile* const profile = [] {
         AllowEngineAsRoot();
+        ProvideShareContext();
         RegisterZelScheme();
         QWebEngineProfile* made = QWebEngineProfile::defaultProfile();
         InstallZelSchemeHandler(*made);
         return made;
     }();
     return *profile;
+}
+
+} // namespace
+
+// Qt's own hook for the context that all others share; the engine reads it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+// The engine renders through a context shared with the application's. The
+// host does not ask Qt for one at start (it would start OpenGL for every
+// Moxlet), so the first browser makes it; without it the engine crashes.
+void ProvideShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace

@@ -179,6 +179,38 @@ TEST(ZelUnderXvfb, AClickWithRealInputRunsTheButtonsScript)
     EXPECT_EQ(caption.toStdString(), "Clicked") << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
 }
 
+// The browser engine is loaded into the running ZEL on a real display; its
+// page runs a statement through a "ZEL:" link as soon as it has loaded.
+TEST(ZelUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+
+    MoxletFolder moxlet;
+    moxlet.write("skin.bmp", PlainBitmap(200, 100));
+    moxlet.write("page.html", "<html><body>page<script>location.href = \"zel:TITLE 'Loaded'\";</script></body></html>");
+    moxlet.write("browser.zel",
+        "TITLE 'Waiting for the page'\r\n"
+        "OBJECT FORM\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n LEFT 10\r\n TOP 10\r\n WIDTH 150\r\n HEIGHT 60\r\n"
+        "ENDOBJECT\r\n");
+    ZelOnDisplay zel(server.display(), moxlet.launch("browser.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted()) << zel.process().errorString().toStdString();
+
+    QStringList windows;
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && zel.process().state() == QProcess::Running && windows.isEmpty()) {
+        windows = VisibleWindowsNamed(server.display(), "Loaded");
+        // Waiting on the process also notices a crash at once.
+        zel.process().waitForFinished(200);
+    }
+    EXPECT_EQ(zel.process().state(), QProcess::Running) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
+    EXPECT_EQ(windows.size(), 1) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
+}
+
 TEST(ZelUnderXvfb, ShowsTheMoxletAndEndsWhenItsWindowIsClosed)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
