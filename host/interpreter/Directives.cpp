@@ -218,8 +218,9 @@ void SetMaskColorDirective(Host& host, ParseState&, const QString& line)
     host.clipChildren1.Refresh();
 }
 
-// The cursor directives read their cursor specification as a string value at
-// their own column, so that an operand that fails is reported at its line.
+// The cursor directives read their cursor (a constant, a number or a file)
+// as a string value at their own column, so that an operand that fails is
+// reported at its line.
 // The cursors themselves are the window layer's.
 
 void SetGlobalCursorDirective(Host& host, ParseState&, const QString& line)
