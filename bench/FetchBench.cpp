@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <curl/curl.h>
 #include <cstdio>
+#include <curl/curl.h>
 
 namespace {
 
@@ -68,7 +68,8 @@ public:
                 return;
             m_names.push_back(name);
         }
-        m_server.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QLatin1String(ServerScript), m_folder.path() });
+        m_server.start(
+            QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QLatin1String(ServerScript), m_folder.path() });
         if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(10000))
             m_port = m_server.readLine().trimmed().toInt();
     }

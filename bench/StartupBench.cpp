@@ -36,7 +36,8 @@ QByteArray StartXvfb(QProcess& xvfb)
     for (int number = 150; number < 200; ++number) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             continue;
-        xvfb.start("Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
+        xvfb.start(
+            "Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
         while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
         if (xvfb.canReadLine())
             return ":" + xvfb.readLine().trimmed();

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 

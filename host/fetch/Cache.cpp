@@ -178,8 +178,8 @@ std::optional<QByteArray> ReadCacheData(const Host& host, const QString& locatio
 
 bool WriteResourceEntry(const Host& host, const QString& location, const QString& lastModified, const QByteArray& bytes)
 {
-    const QString index = lastModified + LineEnd + location + LineEnd + QLatin1Char(' ')
-        + QString::number(bytes.size() - 1) + LineEnd;
+    const QString index
+        = lastModified + LineEnd + location + LineEnd + QLatin1Char(' ') + QString::number(bytes.size() - 1) + LineEnd;
     return WriteEntry(host, location, index, bytes);
 }
 

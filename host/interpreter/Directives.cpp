@@ -111,15 +111,9 @@ private:
 
 // Fetches the picture into the cache and the picture table; the picture
 // itself is not needed now.
-void PreloadPicture(Host& host, const QString& location)
-{
-    GetPicture(host, location);
-}
+void PreloadPicture(Host& host, const QString& location) { GetPicture(host, location); }
 
-bool EndsPreloadList(const QString& line)
-{
-    return UpperWordAt(line, 1) == QLatin1String("ENDPRELOAD");
-}
+bool EndsPreloadList(const QString& line) { return UpperWordAt(line, 1) == QLatin1String("ENDPRELOAD"); }
 
 // The image lines after PRELOAD IMAGES, up to ENDPRELOAD or the end of the
 // text. Comments are not stripped here: a line that begins with "#" is
@@ -223,20 +217,11 @@ void SetMaskColorDirective(Host& host, ParseState&, const QString& line)
 // reported at its line.
 // The cursors themselves are the window layer's.
 
-void SetGlobalCursorDirective(Host& host, ParseState&, const QString& line)
-{
-    ReadString(host, line, SetGlobalCursorColumn);
-}
+void SetGlobalCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetGlobalCursorColumn); }
 
-void SetFormCursorDirective(Host& host, ParseState&, const QString& line)
-{
-    ReadString(host, line, SetFormCursorColumn);
-}
+void SetFormCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetFormCursorColumn); }
 
-void SetButtonCursorDirective(Host& host, ParseState&, const QString& line)
-{
-    ReadString(host, line, SetButtonCursorColumn);
-}
+void SetButtonCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetButtonCursorColumn); }
 
 void SetTextButtonCursorDirective(Host& host, ParseState&, const QString& line)
 {
@@ -250,7 +235,4 @@ void SetGraphButtonCursorDirective(Host& host, ParseState&, const QString& line)
 
 // Its column is the separator after the keyword: a blank makes no
 // difference, «SETINPUTBOXCURSOR=…» passes the "=" into the operand.
-void SetInputBoxCursorDirective(Host& host, ParseState&, const QString& line)
-{
-    ReadString(host, line, SetInputBoxCursorColumn);
-}
+void SetInputBoxCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetInputBoxCursorColumn); }

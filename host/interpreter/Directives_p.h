@@ -20,4 +20,3 @@ void SetButtonCursorDirective(Host& host, ParseState& state, const QString& line
 void SetTextButtonCursorDirective(Host& host, ParseState& state, const QString& line);
 void SetGraphButtonCursorDirective(Host& host, ParseState& state, const QString& line);
 void SetInputBoxCursorDirective(Host& host, ParseState& state, const QString& line);
-

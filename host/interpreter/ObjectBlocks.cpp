@@ -156,7 +156,6 @@ void ShowScriptError(Host& host, const QString& message)
     host.platform.messages.showMessage(QStringLiteral("Script Error"), message, MessageIcon::Exclamation);
 }
 
-
 BrowserControl& NewBrowser(Host& host, int index)
 {
     auto* browser = dynamic_cast<BrowserControl*>(host.frmMain->createControl(ControlKind::Browser, index));

@@ -186,14 +186,14 @@ void txtButtonLeave(Host& host, int index) { TextButtonMouseLeave(host, Instance
 void tgrButtonLeave(Host& host, int index) { TextButtonMouseLeave(host, InstanceOf(host.tgrButton, index)); }
 
 const ButtonHandlers ButtonKinds[] = {
-    { ControlKind::TxtButton, txtButton_MouseDown, txtButton_MouseUp, txtButton_MouseMove, txtButton_Click,
-        txtButton_DoubleClick, txtButtonLeave },
-    { ControlKind::TgrButton, tgrButton_MouseDown, tgrButton_MouseUp, tgrButton_MouseMove, tgrButton_Click,
-        tgrButton_DoubleClick, tgrButtonLeave },
-    { ControlKind::GrfButton, grfButton_MouseDown, grfButton_MouseUp, grfButton_MouseMove, grfButton_Click,
-        grfButton_DoubleClick, nullptr },
-    { ControlKind::ShpButton, shpButton_MouseDown, shpButton_MouseUp, shpButton_MouseMove, shpButton_Click,
-        shpButton_DoubleClick, nullptr },
+    { ControlKind::TxtButton, txtButton_MouseDown, txtButton_MouseUp, txtButton_MouseMove, txtButton_Click, txtButton_DoubleClick,
+        txtButtonLeave },
+    { ControlKind::TgrButton, tgrButton_MouseDown, tgrButton_MouseUp, tgrButton_MouseMove, tgrButton_Click, tgrButton_DoubleClick,
+        tgrButtonLeave },
+    { ControlKind::GrfButton, grfButton_MouseDown, grfButton_MouseUp, grfButton_MouseMove, grfButton_Click, grfButton_DoubleClick,
+        nullptr },
+    { ControlKind::ShpButton, shpButton_MouseDown, shpButton_MouseUp, shpButton_MouseMove, shpButton_Click, shpButton_DoubleClick,
+        nullptr },
 };
 
 ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers, int index)

@@ -219,7 +219,6 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
-
 QString StatementsFromLink(const QString& text)
 {
     QString lines;

@@ -28,7 +28,6 @@ QString GetLine(const QString& text, int n);
 // them, for readers that walk a whole text.
 QStringList SplitLines(const QString& text);
 
-
 // The statements of a "ZEL:" link as script lines: every ";" outside a part
 // quoted by an apostrophe or a double quote becomes CR LF.
 QString StatementsFromLink(const QString& text);

@@ -149,8 +149,7 @@ std::vector<OutlinePoint> TraceOutline(const QImage& picture)
     // of the shape touch is passed more than once: only a return that would
     // leave it the way the first step did closes the outline, otherwise the
     // outline would stop after its first lobe.
-    while (outline.back() != outline.front()
-        || Search(grid, outline.back(), step.direction).pixel != first.pixel) {
+    while (outline.back() != outline.front() || Search(grid, outline.back(), step.direction).pixel != first.pixel) {
         step = Search(grid, step.pixel, step.direction);
         outline.push_back(step.pixel);
         step.direction = (step.direction - TurnBack + Directions) % Directions;

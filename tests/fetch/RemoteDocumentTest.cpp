@@ -148,7 +148,8 @@ TEST(RemoteDocumentFtp, AScriptAndItsIncludesComeFromAnFtpServer)
 {
     QTemporaryDir served;
     QDir(served.path()).mkpath("m");
-    for (const auto& [name, text] : { std::pair { "m/main.zel", "A\r\n%INCLUDE \"two.zel\"\r\n" }, std::pair { "m/two.zel", "B" } }) {
+    for (const auto& [name, text] :
+        { std::pair { "m/main.zel", "A\r\n%INCLUDE \"two.zel\"\r\n" }, std::pair { "m/two.zel", "B" } }) {
         QFile file(served.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -193,7 +194,7 @@ TEST_F(RemoteDocument, AnHttpLaunchDocumentThatCannotBeHadEndsWithAConnectionErr
         TestHost t;
         t.network.setOnline(true);
         EXPECT_EQ(StartHost(t.host, document), StartOutcome::Ended);
-        ExpectMessages(t.shown(),
-            { { "Connection Error", "Could not open " + document + "\r\n\r\nCode: " + code, MessageIcon::Critical } });
+        ExpectMessages(
+            t.shown(), { { "Connection Error", "Could not open " + document + "\r\n\r\nCode: " + code, MessageIcon::Critical } });
     }
 }

@@ -72,7 +72,8 @@ TEST_F(RemoteFetch, TheCacheLevelDecidesWhatEachRunAsksTheServer)
         // The first download stores an empty first line, which the next
         // answer does not match; from then on the copy is used while the
         // value stays.
-        { "level 1", 1, { { "A", 1, 0, red }, { "A", 2, 1, red }, { "A", 2, 2, red }, { "B", 3, 3, blue }, { "B", 3, 4, blue } } },
+        { "level 1", 1,
+            { { "A", 1, 0, red }, { "A", 2, 1, red }, { "A", 2, 2, red }, { "B", 3, 3, blue }, { "B", 3, 4, blue } } },
         { "level 1 without the header", 1, { { "", 1, 0, green }, { "", 1, 1, green }, { "", 1, 2, green } } },
         { "another level asks like 1", 7, { { "A", 1, 0, red }, { "A", 2, 1, red }, { "A", 2, 2, red } } },
         { "level 2", 2, { { "A", 1, 0, red }, { "A", 1, 0, red }, { "B", 1, 0, red } } },

@@ -210,8 +210,7 @@ TEST_F(EventsTest, TextButtonRunsMouseOverOnEachEntry)
 // way back in from outside the window.
 TEST_F(EventsTest, TextButtonRunsMouseOverAgainAfterThePointerLeftIt)
 {
-    run(Button("TEXT", "", "EVENT MOUSEOVER\nTITLE 'over T'\nENDEVENT\n")
-        + "OBJECT INPUTBOX\nNAME box\nLEFT 150\nENDOBJECT\n");
+    run(Button("TEXT", "", "EVENT MOUSEOVER\nTITLE 'over T'\nENDEVENT\n") + "OBJECT INPUTBOX\nNAME box\nLEFT 150\nENDOBJECT\n");
     m_host.frmMain->setWidth(400 * 15);
     m_host.frmMain->setHeight(100 * 15);
     m_host.frmMain->show();

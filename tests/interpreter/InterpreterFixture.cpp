@@ -19,10 +19,7 @@ InterpreterTest::InterpreterTest()
     m_host.hostProgramPath = m_platform.programFile;
 }
 
-void InterpreterTest::run(const QString& script)
-{
-    parseContent(m_host, script);
-}
+void InterpreterTest::run(const QString& script) { parseContent(m_host, script); }
 
 HostSettings InterpreterTest::settings() const
 {
