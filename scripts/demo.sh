@@ -34,6 +34,8 @@ if [ -z "$shown" ]; then
   kill "$pid" 2>/dev/null || true
   exit 1
 fi
+# Give the page in the demo's browser a moment to render.
+sleep 3
 import -window root "$shot"
 echo "$shot"
 kill "$pid"
