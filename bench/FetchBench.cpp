@@ -2,6 +2,7 @@
 // local HTTP server (started here), against a plain libcurl loop over the same URLs on one
 // reused connection. GetPicture adds decoding and the cache writes; its time
 // must stay within 1.2 times that of the plain loop.
+#include "bench/BenchEnvironment.h"
 #include "host/Host.h"
 #include "host/fetch/Pictures.h"
 #include "platform/MessageBox.h"
@@ -194,22 +195,12 @@ void BM_GetPictureAgainstPlainCurl(benchmark::State& state)
 
 BENCHMARK(BM_GetPictureAgainstPlainCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
-void PrepareEnvironment(const QTemporaryDir& home)
-{
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    PrepareEnvironment(home);
+    PrepareBenchEnvironment(home);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,6 +1,7 @@
 // Throughput of parseContent on generated scripts of growing length. The
 // interpreter must stay linear in the length of the script: after the runs
 // the time of 1,000,000 lines is compared with that of 100,000 lines.
+#include "bench/BenchEnvironment.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
@@ -103,16 +104,6 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
-void PrepareEnvironment(const QTemporaryDir& home)
-{
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
 constexpr double LargestRatio = 13.0;
 
 } // namespace
@@ -120,7 +111,7 @@ constexpr double LargestRatio = 13.0;
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    PrepareEnvironment(home);
+    PrepareBenchEnvironment(home);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
