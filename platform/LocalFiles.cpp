@@ -9,11 +9,29 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 enum class EntryKind { Any, Folder };
+
+// Whether the rest of the open file holds exactly these bytes and no more.
+bool HoldsExactly(int fd, const QByteArray& bytes)
+{
+    // One byte more than expected shows a longer file.
+    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < held.size()) {
+        const ssize_t count = ::read(fd, held.data() + filled, static_cast<size_t>(held.size() - filled));
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    return QByteArrayView(held.constData(), filled) == QByteArrayView(bytes);
+}
 
 // The entry of folder whose name equals component without regard to case:
 // the exact name when it is there, else the first in sorted order.
@@ -176,4 +194,27 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDis
         return false;
     }
     return true;
+}
+
+std::optional<QDateTime> ModifiedIfHolding(const QString& path, const QByteArray& bytes)
+{
+    // Opening a pipe for reading would wait for a writer; O_NONBLOCK returns
+    // at once, and the type check below turns it away.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status { };
+    const bool same
+        = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size() && HoldsExactly(fd, bytes);
+    ::close(fd);
+    if (!same)
+        return std::nullopt;
+    const qint64 milliseconds = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
+bool MarkModifiedNow(const QString& path)
+{
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { 0, UTIME_NOW } };
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }

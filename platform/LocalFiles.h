@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -31,3 +32,11 @@ enum class SyncToDisk { Yes, No };
 // Writes to a temporary name beside the file and renames it into place, so a
 // crash or a kill never leaves a half-written file. False on failure.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync = SyncToDisk::Yes);
+
+// The time of the last change of the plain file at path when it holds
+// exactly these bytes; nullopt when it holds others or cannot be read. A
+// pipe or a device is never waited on.
+std::optional<QDateTime> ModifiedIfHolding(const QString& path, const QByteArray& bytes);
+
+// Gives the file the current time as its time of last change. False on failure.
+bool MarkModifiedNow(const QString& path);

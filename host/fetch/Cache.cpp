@@ -93,26 +93,24 @@ std::optional<QByteArray> ReadCacheFile(const QString& path)
 
 // A file that already holds the bytes (a download that did not change) is
 // only marked as written now, so the purge counts its days from this fetch;
-// the disk is spared the rewrite. A mark that fails costs no more than an
-// earlier purge.
-bool MarkIfUnchanged(const QString& path, const QByteArray& bytes)
+// the disk is spared the rewrite. The purge counts calendar days, so a file
+// written since the start of today needs no mark. A mark that fails costs no
+// more than an earlier purge.
+bool MarkIfUnchanged(const QString& path, const QByteArray& bytes, const QDateTime& startOfToday)
 {
-    // Only a plain file is opened: a pipe would block the reader.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != bytes.size())
+    const std::optional<QDateTime> written = ModifiedIfHolding(path, bytes);
+    if (!written)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(bytes.size() + 1) != bytes)
-        return false;
-    file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+    if (*written < startOfToday)
+        MarkModifiedNow(path);
     return true;
 }
 
 // Cache files can be fetched again: they are replaced atomically, but need
 // not be synced to the disk before the Moxlet goes on.
-bool StoreCacheFile(const QString& path, const QByteArray& bytes)
+bool StoreCacheFile(const QString& path, const QByteArray& bytes, const QDateTime& startOfToday)
 {
-    return MarkIfUnchanged(path, bytes) || WriteFileAtomically(path, bytes, SyncToDisk::No);
+    return MarkIfUnchanged(path, bytes, startOfToday) || WriteFileAtomically(path, bytes, SyncToDisk::No);
 }
 
 // Data first, index last: an index never names a data file that is missing
@@ -120,8 +118,11 @@ bool StoreCacheFile(const QString& path, const QByteArray& bytes)
 bool WriteEntry(const Host& host, const QString& location, const QString& index, const QByteArray& bytes)
 {
     // Without a cache folder the files would land in the current one.
-    return !host.cacheFolder.isEmpty() && StoreCacheFile(CacheDataPath(host, location), bytes)
-        && StoreCacheFile(CacheIndexPath(host, location), index.toUtf8());
+    if (host.cacheFolder.isEmpty())
+        return false;
+    const QDateTime startOfToday = QDate::currentDate().startOfDay();
+    return StoreCacheFile(CacheDataPath(host, location), bytes, startOfToday)
+        && StoreCacheFile(CacheIndexPath(host, location), index.toUtf8(), startOfToday);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "host/fetch/Transfers.h"
 #include "tests/fetch/RemoteHost.h"
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,6 +133,79 @@ TEST(CacheEntries, AWriteThatFailsLeavesTheEarlierEntryWhole)
         GTEST_SKIP() << "the folder stays writable for this user (root)";
     EXPECT_EQ(ReadCacheData(t.host, location), QByteArray("old"));
     EXPECT_EQ(ReadFirstIndexLine(t.host, location), "A");
+}
+
+// What an entry written again finds at its data file's name, and what the
+// data file must be afterwards: the same file, only dated anew, when it
+// held the bytes already; else a new plain file with the bytes.
+TEST(CacheEntries, AreDatedAnewWhenUnchangedAndReplacedOtherwise)
+{
+    enum class Before { SameBytesOldDate, OtherBytes, LongerFile, Pipe, Folder };
+    struct Case {
+        const char* name;
+        Before before;
+        bool sameFile;
+    };
+    const std::vector<Case> cases = {
+        { "unchanged, written days ago", Before::SameBytesOldDate, true },
+        { "other bytes of the same length", Before::OtherBytes, false },
+        { "the bytes and more", Before::LongerFile, false },
+        // Opening a pipe to compare it would wait for a writer for ever.
+        { "a pipe", Before::Pipe, false },
+        { "a folder", Before::Folder, false },
+    };
+    const QByteArray bytes = "GIF89a";
+    const QDateTime daysAgo = QDateTime::currentDateTime().addDays(-3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CacheFolder cache;
+        TestHost t;
+        t.host.cacheFolder = cache.path();
+        const QString location = "http://h/p.gif";
+        const QString data = CacheDataPath(t.host, location);
+        const QByteArray dataName = QFile::encodeName(data);
+        switch (c.before) {
+        case Before::SameBytesOldDate:
+            ASSERT_TRUE(WriteResourceEntry(t.host, location, "", bytes));
+            {
+                QFile file(data);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(daysAgo, QFileDevice::FileModificationTime));
+            }
+            break;
+        case Before::OtherBytes:
+            ASSERT_TRUE(WriteResourceEntry(t.host, location, "", "GIF87a"));
+            break;
+        case Before::LongerFile:
+            ASSERT_TRUE(WriteResourceEntry(t.host, location, "", bytes + "!"));
+            break;
+        case Before::Pipe:
+            ASSERT_EQ(::mkfifo(dataName.constData(), 0600), 0);
+            break;
+        case Before::Folder:
+            ASSERT_TRUE(QDir().mkpath(data + "/x"));
+            break;
+        }
+        struct stat before { };
+        ::lstat(dataName.constData(), &before);
+
+        const bool written = WriteResourceEntry(t.host, location, "", bytes);
+
+        struct stat after { };
+        ASSERT_EQ(::lstat(dataName.constData(), &after), 0);
+        if (c.before == Before::Folder) {
+            // A folder is never replaced: the write fails, and the entry is
+            // not cached.
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(IsCached(t.host, location));
+            continue;
+        }
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(before.st_ino == after.st_ino, c.sameFile);
+        EXPECT_EQ(ReadCacheData(t.host, location), bytes);
+        EXPECT_EQ(QFileInfo(data).lastModified().date(), QDate::currentDate());
+    }
 }
 
 TEST(TempFileName, MakesANewEmptyJubFileInTheTempFolder)
