@@ -2,6 +2,11 @@
 // local HTTP server (started here), against a plain libcurl loop over the same URLs on one
 // reused connection. GetPicture adds decoding and the cache writes; its time
 // must stay within 1.2 times that of the plain loop.
+//
+// A third loop, plain libcurl again but pausing after every request for a
+// time that is not counted, shows what any work between requests costs the
+// requests themselves on this machine: the longer the server and its
+// processor sit idle, the slower its next answer.
 #include "bench/BenchEnvironment.h"
 #include "host/Host.h"
 #include "host/fetch/Pictures.h"
@@ -25,6 +30,8 @@ namespace {
 
 constexpr int PictureCount = 100;
 constexpr double LargestRatio = 1.2;
+// About as long as GetPicture works between two requests.
+constexpr std::chrono::microseconds ControlPause { 100 };
 
 QByteArray PngBytes(int index)
 {
@@ -141,10 +148,19 @@ size_t AppendTo(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-// The plain loop: one easy handle, so one connection for all the URLs.
-double PlainCurlSeconds(const std::vector<QByteArray>& urls, benchmark::State& state)
+// Keeps the processor busy, as work between requests does.
+void BusyWait(std::chrono::microseconds pause)
+{
+    const auto end = std::chrono::steady_clock::now() + pause;
+    while (std::chrono::steady_clock::now() < end) { }
+}
+
+// The plain loop: one easy handle, so one connection for all the URLs. The
+// pauses after the requests are left out of the time.
+double PlainCurlSeconds(const std::vector<QByteArray>& urls, std::chrono::microseconds pause, benchmark::State& state)
 {
     const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration paused {};
     CURL* easy = curl_easy_init();
     QByteArray body;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendTo);
@@ -155,15 +171,21 @@ double PlainCurlSeconds(const std::vector<QByteArray>& urls, benchmark::State& s
         if (curl_easy_perform(easy) != CURLE_OK || body.isEmpty())
             state.SkipWithError("a picture did not arrive");
         benchmark::DoNotOptimize(body.data());
+        if (pause.count() > 0) {
+            const auto pauseStart = std::chrono::steady_clock::now();
+            BusyWait(pause);
+            paused += std::chrono::steady_clock::now() - pauseStart;
+        }
     }
     curl_easy_cleanup(easy);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start - paused).count();
 }
 
 // Totals of both loops over the whole run.
 struct Totals {
     double getPicture = 0;
     double plainCurl = 0;
+    double pausingCurl = 0;
 };
 
 Totals& RunTotals()
@@ -172,7 +194,7 @@ Totals& RunTotals()
     return totals;
 }
 
-// The two loops take turns in every iteration, so a change of load on the
+// The loops take turns in every iteration, so a change of load on the
 // machine falls on both alike. The time reported is GetPicture's.
 void BM_GetPictureAgainstPlainCurl(benchmark::State& state)
 {
@@ -184,10 +206,11 @@ void BM_GetPictureAgainstPlainCurl(benchmark::State& state)
     QDir().mkpath(cacheFolder);
     Totals& totals = RunTotals();
     for (auto _ : state) {
-        const double plain = PlainCurlSeconds(plainUrls, state);
+        const double plain = PlainCurlSeconds(plainUrls, std::chrono::microseconds::zero(), state);
         const double picture = GetPictureSeconds(urls, cacheFolder, state);
         totals.plainCurl += plain;
         totals.getPicture += picture;
+        totals.pausingCurl += PlainCurlSeconds(plainUrls, ControlPause, state);
         state.SetIterationTime(picture);
     }
     state.counters["plain_curl_ms"] = benchmark::Counter(totals.plainCurl * 1e3 / static_cast<double>(state.iterations()));
@@ -220,5 +243,7 @@ int main(int argc, char** argv)
     const double ratio = totals.getPicture / totals.plainCurl;
     std::printf("%d pictures, all iterations: GetPicture %.1f ms, plain libcurl %.1f ms, ratio %.3f (at most %.1f)\n",
         PictureCount, totals.getPicture * 1e3, totals.plainCurl * 1e3, ratio, LargestRatio);
+    std::printf("plain libcurl pausing %lld us after each request, pauses not counted: %.1f ms, ratio %.3f\n",
+        static_cast<long long>(ControlPause.count()), totals.pausingCurl * 1e3, totals.pausingCurl / totals.plainCurl);
     return ratio <= LargestRatio ? 0 : 1;
 }
