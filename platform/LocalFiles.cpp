@@ -16,21 +16,18 @@ namespace {
 
 enum class EntryKind { Any, Folder };
 
-// Whether the rest of the open file holds exactly these bytes and no more.
-bool HoldsExactly(int fd, const QByteArray& bytes)
+// Whether the open file, whose size equals that of the bytes, holds them.
+bool HoldsBytes(int fd, const QByteArray& bytes)
 {
-    // One byte more than expected shows a longer file.
-    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    QByteArray held(bytes.size(), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < held.size()) {
         const ssize_t count = ::read(fd, held.data() + filled, static_cast<size_t>(held.size() - filled));
-        if (count < 0)
+        if (count <= 0)
             return false;
-        if (count == 0)
-            break;
         filled += count;
     }
-    return QByteArrayView(held.constData(), filled) == QByteArrayView(bytes);
+    return held == bytes;
 }
 
 // The entry of folder whose name equals component without regard to case:
@@ -205,7 +202,7 @@ std::optional<QDateTime> ModifiedIfHolding(const QString& path, const QByteArray
         return std::nullopt;
     struct stat status { };
     const bool same
-        = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size() && HoldsExactly(fd, bytes);
+        = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size() && HoldsBytes(fd, bytes);
     ::close(fd);
     if (!same)
         return std::nullopt;
