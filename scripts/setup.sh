@@ -14,6 +14,10 @@ PACKAGES=(
   xvfb xauth x11-utils x11-apps xdotool imagemagick
   python3 python3-pyftpdlib ca-certificates
   fonts-dejavu-core
+  libsodium-dev
+  xcompmgr openbox
+  desktop-file-utils shared-mime-info dpkg-dev file
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
