@@ -4,8 +4,13 @@
 #include <QStringList>
 #include <optional>
 
-// What "zeltool state [--events FILE] [--shot DIR] [--] WORD..." asks for.
+// What "zeltool state [--events FILE] [--shot DIR] [--verbose] [--] WORD..."
+// or "zeltool --help" asks for.
 struct ToolOptions {
+    // Only the usage is wanted, on stdout; nothing runs.
+    bool help = false;
+    // Qt's and the browser engine's own messages reach stderr too.
+    bool verbose = false;
     QString eventsFile;
     QString shotFolder;
     // The host's command-line words.
@@ -15,4 +20,5 @@ struct ToolOptions {
 // The arguments after the program name; nullopt on bad usage.
 std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments);
 
+// Every option and every action of an events file.
 const char* ToolUsage();

@@ -77,8 +77,30 @@ std::unique_ptr<QTemporaryFile> WriteScreenConfiguration(const ScreenMetrics& sc
     return file;
 }
 
-void PrepareEnvironment(const QTemporaryFile* screenConfiguration)
+// Without --verbose, stderr holds only zeltool's own reports: Qt and the
+// browser engine talk through Qt's messages (the offscreen platform's "does
+// not support setting window masks", the engine's start-up parameters and
+// its graphics warnings), which are dropped here. A fatal message still
+// reaches stderr before the program aborts.
+void KeepOnlyFatalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    if (type == QtFatalMsg)
+        PrintError(message + QLatin1Char('\n'));
+}
+
+// The engine's own log, which bypasses Qt's messages, keeps to fatal errors.
+void QuietBrowserEngine()
+{
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+}
+
+void PrepareEnvironment(const QTemporaryFile* screenConfiguration, bool verbose)
+{
+    if (!verbose) {
+        qInstallMessageHandler(KeepOnlyFatalMessages);
+        QuietBrowserEngine();
+    }
     QByteArray platform = "offscreen";
     if (screenConfiguration)
         platform += ":configfile=" + QFile::encodeName(screenConfiguration->fileName());
@@ -97,12 +119,16 @@ int main(int argc, char** argv)
         PrintError(QString::fromLatin1(ToolUsage()));
         return BadUsage;
     }
+    if (options->help) {
+        std::fputs(ToolUsage(), stdout);
+        return 0;
+    }
     const std::optional<std::vector<EventAction>> actions = ReadEventScript(options->eventsFile);
     if (!actions)
         return BadUsage;
 
     const std::unique_ptr<QTemporaryFile> screenConfiguration = WriteScreenConfiguration(ToolScreen());
-    PrepareEnvironment(screenConfiguration.get());
+    PrepareEnvironment(screenConfiguration.get(), options->verbose);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
