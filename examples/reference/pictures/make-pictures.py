@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the pictures of the reference examples as 24-bit BMP files, with
+nothing but the standard library. Run it from anywhere; the files land
+beside it.
+
+Pictures that a window or a shaped button is cut from keep their top-left
+pixel in the background colour: every pixel of that colour is cut away."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+MAGENTA = (255, 0, 255)
+WHITE = (255, 255, 255)
+
+
+def write_bmp(name, width, height, pixel):
+    """pixel(x, y) gives (r, g, b) for each pixel, y counted from the top."""
+    row_size = (width * 3 + 3) & ~3
+    image_size = row_size * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + image_size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, image_size, 2835, 2835, 0, 0)
+    rows = []
+    for y in range(height - 1, -1, -1):  # BMP rows run bottom-up
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        row += bytes(row_size - len(row))
+        rows.append(bytes(row))
+    with open(os.path.join(HERE, name), "wb") as out:
+        out.write(header + info + b"".join(rows))
+
+
+def inside_rounded(x, y, width, height, radius):
+    cx = min(max(x, radius), width - 1 - radius)
+    cy = min(max(y, radius), height - 1 - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+
+
+def skin(x, y):
+    if not inside_rounded(x, y, 240, 160, 24):
+        return MAGENTA
+    shade = 60 + y // 4
+    return (shade, shade + 30, 120 + y // 3)
+
+
+def face(colour):
+    def pixel(x, y):
+        edge = x in (0, 63) or y in (0, 23)
+        return (20, 20, 20) if edge else colour
+    return pixel
+
+
+def round_button(x, y):
+    inside = (x - 15.5) ** 2 + (y - 15.5) ** 2 <= 15 * 15
+    return (230, 120, 30) if inside else WHITE
+
+
+def waiting(x, y):
+    if not inside_rounded(x, y, 96, 32, 12):
+        return MAGENTA
+    return (40, 40, 90)
+
+
+write_bmp("skin.bmp", 240, 160, skin)
+write_bmp("button.bmp", 64, 24, face((90, 140, 200)))
+write_bmp("button-over.bmp", 64, 24, face((120, 180, 240)))
+write_bmp("button-down.bmp", 64, 24, face((50, 90, 150)))
+write_bmp("round.bmp", 32, 32, round_button)
+write_bmp("wait.bmp", 96, 32, waiting)
