@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
   python3 python3-pyftpdlib ca-certificates
-  fonts-dejavu-core
+  fonts-dejavu-core groff-base
   libsodium-dev
   xcompmgr openbox
   desktop-file-utils shared-mime-info dpkg-dev file

@@ -131,3 +131,11 @@ void parseContent(Host& host, const QString& text)
         CarryOutLine(host, state);
     ApplyFormBitmap(host, state);
 }
+
+QStringList StatementKeywords()
+{
+    QStringList keywords;
+    for (const Statement& statement : Statements)
+        keywords.append(statement.keyword);
+    return keywords;
+}
