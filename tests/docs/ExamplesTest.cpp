@@ -132,6 +132,18 @@ TEST_P(ReferenceExample, RunsCleanlyToItsExpectedState)
 
     for (const Expectation& expectation : ReadExpectations(*expectText, folder))
         EXPECT_EQ(Text(At(run.state, expectation.path)), Text(expectation.value)) << expectation.path.toStdString();
+
+    // The Moxlet a NEW opens runs as cleanly, from the words it was given.
+    for (const QJsonValue& process : run.state.value("processes").toArray()) {
+        QStringList words { "state", "--" };
+        for (const QJsonValue& word : process.toObject().value("arguments").toArray())
+            words.append(word.toString());
+        const ZeltoolRun opened = RunZeltool(words, home);
+        ASSERT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+        EXPECT_EQ(Text(opened.state.value("diagnostics")), "[[]]") << words.join(' ').toStdString();
+        EXPECT_EQ(Text(opened.state.value("messages")), "[[]]") << words.join(' ').toStdString();
+        EXPECT_EQ(Text(opened.state.value("ended")), "[false]") << words.join(' ').toStdString();
+    }
 }
 
 std::string ExampleTestName(const ::testing::TestParamInfo<std::string>& example) { return example.param; }
