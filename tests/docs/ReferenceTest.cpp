@@ -103,6 +103,15 @@ TEST(Reference, HasASectionForEveryStatementOfTheInterpreter)
     }
 }
 
+// The manual page, which is installed where the reference is not, names
+// every statement too.
+TEST(Reference, ManualPageNamesEveryStatementOfTheInterpreter)
+{
+    const QString manual = ReadText(DocsFolder + "/man/ZEL.1");
+    for (const QString& keyword : StatementKeywords())
+        EXPECT_TRUE(manual.contains(QRegularExpression("\\b" + keyword + "\\b"))) << keyword.toStdString() << " is not in ZEL(1)";
+}
+
 TEST(Reference, ShowsEachExampleScriptAsTheSuiteRunsIt)
 {
     const std::map<QString, QString> shown = ShownFiles();
