@@ -45,6 +45,11 @@ def skin(x, y):
     return (shade, shade + 30, 120 + y // 3)
 
 
+def panel(x, y):
+    edge = x in (0, 319) or y in (0, 199)
+    return (30, 30, 60) if edge else (200, 210 - y // 4, 230)
+
+
 def face(colour):
     def pixel(x, y):
         edge = x in (0, 63) or y in (0, 23)
@@ -64,6 +69,7 @@ def waiting(x, y):
 
 
 write_bmp("skin.bmp", 240, 160, skin)
+write_bmp("panel.bmp", 320, 200, panel)
 write_bmp("button.bmp", 64, 24, face((90, 140, 200)))
 write_bmp("button-over.bmp", 64, 24, face((120, 180, 240)))
 write_bmp("button-down.bmp", 64, 24, face((50, 90, 150)))
