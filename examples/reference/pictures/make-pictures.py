@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the reference examples as 24-bit BMP files, with
-nothing but the standard library. Run it from anywhere; the files land
+"""Writes the pictures of the reference examples as 24-bit BMP files and one
+PNG with per-pixel alpha, with nothing but the standard library. Run it from anywhere; the files land
 beside it.
 
 Pictures that a window or a shaped button is cut from keep their top-left
 pixel in the background colour: every pixel of that colour is cut away."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -32,6 +33,22 @@ def write_bmp(name, width, height, pixel):
         out.write(header + info + b"".join(rows))
 
 
+def write_png(name, width, height, pixel):
+    """pixel(x, y) gives (r, g, b, a) for each pixel, y counted from the top."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter
+        for x in range(width):
+            raw += bytes(pixel(x, y))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8 bits, RGBA
+    with open(os.path.join(HERE, name), "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                  + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def inside_rounded(x, y, width, height, radius):
     cx = min(max(x, radius), width - 1 - radius)
     cy = min(max(y, radius), height - 1 - radius)
@@ -48,6 +65,14 @@ def skin(x, y):
 def panel(x, y):
     edge = x in (0, 319) or y in (0, 199)
     return (30, 30, 60) if edge else (200, 210 - y // 4, 230)
+
+
+def glass(x, y):
+    """A rounded pane that fades out towards its edge."""
+    cx, cy = min(max(x, 30), 209), min(max(y, 30), 129)
+    distance = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+    alpha = 255 if distance <= 22 else max(0, int(255 * (30 - distance) / 8))
+    return (40, 90 + y // 2, 160, alpha)
 
 
 def face(colour):
@@ -70,6 +95,7 @@ def waiting(x, y):
 
 write_bmp("skin.bmp", 240, 160, skin)
 write_bmp("panel.bmp", 320, 200, panel)
+write_png("glass.png", 240, 160, glass)
 write_bmp("button.bmp", 64, 24, face((90, 140, 200)))
 write_bmp("button-over.bmp", 64, 24, face((120, 180, 240)))
 write_bmp("button-down.bmp", 64, 24, face((50, 90, 150)))
