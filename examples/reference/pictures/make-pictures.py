@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the reference examples as 24-bit BMP files and one
-PNG with per-pixel alpha, with nothing but the standard library. Run it from anywhere; the files land
-beside it.
+"""Writes the pictures of the reference examples as 24-bit BMP files, a PNG
+with per-pixel alpha and a cursor file, with nothing but the standard
+library. Run it from anywhere; the files land beside it.
 
 Pictures that a window or a shaped button is cut from keep their top-left
 pixel in the background colour: every pixel of that colour is cut away."""
@@ -49,6 +49,20 @@ def write_png(name, width, height, pixel):
                   + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def write_cur(name, size, hot_x, hot_y, pixel):
+    """A cursor file with one 32-bit picture; pixel(x, y) gives (r, g, b, a)."""
+    rows = []
+    for y in range(size - 1, -1, -1):  # bottom-up, as in a BMP
+        rows.append(b"".join(bytes((b, g, r, a)) for r, g, b, a in (pixel(x, y) for x in range(size))))
+    and_mask = bytes(((size + 31) // 32) * 4 * size)  # every pixel from the colour bits
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    image = info + b"".join(rows) + and_mask
+    directory = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 0, 0, hot_x, hot_y, len(image), 6 + 16)
+    with open(os.path.join(HERE, name), "wb") as out:
+        out.write(directory + entry + image)
+
+
 def inside_rounded(x, y, width, height, radius):
     cx = min(max(x, radius), width - 1 - radius)
     cy = min(max(y, radius), height - 1 - radius)
@@ -75,6 +89,14 @@ def glass(x, y):
     return (40, 90 + y // 2, 160, alpha)
 
 
+def pointer(x, y):
+    """A filled triangle with its tip at the top-left corner."""
+    if x <= y < 24 and x < 16:
+        edge = x == 0 or y == 23 or x == y
+        return (0, 0, 0, 255) if edge else (255, 200, 40, 255)
+    return (0, 0, 0, 0)
+
+
 def face(colour):
     def pixel(x, y):
         edge = x in (0, 63) or y in (0, 23)
@@ -96,6 +118,7 @@ def waiting(x, y):
 write_bmp("skin.bmp", 240, 160, skin)
 write_bmp("panel.bmp", 320, 200, panel)
 write_png("glass.png", 240, 160, glass)
+write_cur("pointer.cur", 32, 0, 0, pointer)
 write_bmp("button.bmp", 64, 24, face((90, 140, 200)))
 write_bmp("button-over.bmp", 64, 24, face((120, 180, 240)))
 write_bmp("button-down.bmp", 64, 24, face((50, 90, 150)))
