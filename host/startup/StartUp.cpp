@@ -1,6 +1,8 @@
 #include "host/startup/StartUp.h"
 
 #include "common/Folders.h"
+#include "host/desktop/PreUninstall.h"
+#include "host/desktop/Shortcuts.h"
 #include "host/Host.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/Locations.h"
@@ -101,7 +103,10 @@ AfterOption ApplyOption(Host& host, StartValues& values, const OptionMatch& matc
         values.relative = true;
         break;
     case CommandOption::PostInstall:
+        CreateDesktopShortcuts(host);
+        return AfterOption::EndProgram;
     case CommandOption::PreUninstall:
+        PreUninstall(host);
         return AfterOption::EndProgram;
     case CommandOption::NoMove:
         break;

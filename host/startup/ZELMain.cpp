@@ -1,6 +1,7 @@
 // ZEL, the host: runs the Moxlet that its command line names until the
 // Moxlet's last window is unloaded.
 #include "host/Host.h"
+#include "host/startup/CommandLine.h"
 #include "host/startup/Shutdown.h"
 #include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
@@ -8,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/ProcessStarter.h"
 #include "platform/Screen.h"
+#include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,11 @@ QString CommandLineText(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
+    // The install actions show no window and must work from a terminal
+    // without a display.
+    const WindowUse use = NamesInstallOption(SplitCommandLine(commandLine)) ? WindowUse::NoWindows : WindowUse::Windows;
+    const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(CurrentDisplayEnvironment(), use);
+    ApplyWindowPlatformChoice(windowPlatform);
     // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
     // Moxlet, costing start-up time and memory, while only a Moxlet with a
     // browser needs it; the browser engine then starts without shared
@@ -41,7 +48,11 @@ int main(int argc, char** argv)
     // visible window closes: frmStartUp hides itself while frmMain loads.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    DialogMessageBoxService messages;
+    DialogMessageBoxService dialogs;
+    StandardErrorMessageBoxService printedMessages;
+    MessageBoxService& messages = windowPlatform.platform == QLatin1String(OffscreenPlatform)
+        ? static_cast<MessageBoxService&>(printedMessages)
+        : dialogs;
     SystemNetworkState network;
     DetachedProcessStarter processes;
     Platform platform { messages, network, processes, PrimaryScreenMetrics(), QCoreApplication::applicationFilePath() };
