@@ -47,7 +47,8 @@ bool SameFolder(const QString& a, const QString& b) { return QDir::cleanPath(a) 
 void DeleteFolder(const QString& path)
 {
     const QString trimmed = TrimBlanks(path);
-    if (trimmed.isEmpty() || trimmed == QLatin1String("/") || trimmed == QLatin1String("\\") || trimmed.startsWith(QLatin1Char('.')))
+    if (trimmed.isEmpty() || trimmed == QLatin1String("/") || trimmed == QLatin1String("\\")
+        || trimmed.startsWith(QLatin1Char('.')))
         return;
     const QString folder = WithTrailingSlash(trimmed);
     // Plain files only: neither hidden ones nor sockets, pipes or devices.

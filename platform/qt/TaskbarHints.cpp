@@ -68,8 +68,8 @@ void WriteStates(xcb_connection_t* connection, xcb_window_t window, const StateA
     }
     if (states == before)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-        states.data());
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
 }
 
 xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)

@@ -1,8 +1,8 @@
 // The install actions in the host: shortcuts for the shipped launch
 // documents, the uninstall list and the clean-up, in a home and a program
 // folder of their own.
-#include "host/desktop/PreUninstall.h"
 #include "host/desktop/Shortcuts.h"
+#include "host/desktop/PreUninstall.h"
 #include "host/startup/StartUp.h"
 #include "tests/desktop/DesktopHome.h"
 #include "tests/fetch/TestHost.h"
@@ -83,7 +83,8 @@ TEST(DesktopShortcuts, RunningTwiceRewritesTheShortcutsAndAppendsTheLinesWhichTh
     WriteFile(t.shortcut("notes"), "changed by the user");
     CreateDesktopShortcuts(t.host);
     EXPECT_EQ(ReadFile(t.shortcut("notes")), NotesEntry(t));
-    EXPECT_EQ(ReadFile(t.list()), t.listLine("World Clock") + t.listLine("notes") + t.listLine("World Clock") + t.listLine("notes"));
+    EXPECT_EQ(
+        ReadFile(t.list()), t.listLine("World Clock") + t.listLine("notes") + t.listLine("World Clock") + t.listLine("notes"));
 
     PreUninstall(t.host);
     EXPECT_EQ(QDir(t.home.desktop()).entryList(QDir::Files), QStringList());
