@@ -32,7 +32,7 @@ void DeleteListedShortcuts(const QString& listPath)
 QStringList SubfoldersNamed(const QString& folder, const QString& name)
 {
     QStringList matches;
-    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             matches.append(WithTrailingSlash(folder) + entry);

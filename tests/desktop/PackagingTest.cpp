@@ -168,8 +168,15 @@ TEST(Packaging, ThePerUserSetupInstallsStartsTheHostReinstallsAndUninstallsWitho
     // data folder stay.
     WriteFile(programFolder + "/stale.txt", "from the older version");
     WriteFile(data + "/ZEL/kept.txt", "the user's");
-    const RunResult second = RunProgram({ "sh", setup, "/SP-", "/VERYSILENT" }, environment, documents.path());
+    // The loader quotes the words; a loader that splits its command at
+    // blanks hands them over in pieces.
+    const RunResult second
+        = RunProgram({ "sh", setup, "/sp-", "/VerySilent", "/PARS=\"doc.jub", "-x:5\"" }, environment, documents.path());
     EXPECT_EQ(second.exitCode, 0) << second.errors.toStdString();
+    const std::optional<RunningProgram> again = WaitForProgram(programFolder + "/ZEL");
+    ASSERT_TRUE(again.has_value()) << "the second setup started no host";
+    EXPECT_EQ(again->arguments, QStringList({ "doc.jub", "-x:5" }));
+    kill(again->pid, SIGKILL);
     EXPECT_FALSE(QFileInfo::exists(programFolder + "/stale.txt"));
     EXPECT_EQ(ReadFile(data + "/ZEL/kept.txt"), "the user's");
     const QByteArray line = (home.path() + "/Desktop/ZEL Demo.desktop\r\n").toUtf8();

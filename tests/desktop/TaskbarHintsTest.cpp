@@ -139,6 +139,9 @@ TEST(TaskbarHints, AWindowWithoutTaskbarButtonSkipsTaskbarAndPagerUntilTheButton
     QProcessEnvironment environment = session.environment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    // A Wayland desktop with XWayland: the Moxlet still runs on X11.
+    environment.insert("WAYLAND_DISPLAY", "wayland-test");
+    environment.insert("XDG_SESSION_TYPE", "wayland");
 
     QProcess zel;
     zel.setProcessEnvironment(environment);
