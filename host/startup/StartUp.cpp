@@ -1,9 +1,9 @@
 #include "host/startup/StartUp.h"
 
 #include "common/Folders.h"
+#include "host/Host.h"
 #include "host/desktop/PreUninstall.h"
 #include "host/desktop/Shortcuts.h"
-#include "host/Host.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/ReadError.h"
