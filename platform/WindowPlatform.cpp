@@ -31,3 +31,11 @@ void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice)
     if (!choice.diagnostic.isEmpty())
         std::fprintf(stderr, "%s\n", choice.diagnostic.toLocal8Bit().constData());
 }
+
+void RestoreDisplayEnvironment(const DisplayEnvironment& environment)
+{
+    if (environment.qpaPlatform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", environment.qpaPlatform.toUtf8());
+}

@@ -35,5 +35,10 @@ WindowPlatformChoice ChooseWindowPlatform(const DisplayEnvironment& environment,
 // writes its diagnostic to standard error.
 void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice);
 
+// Once the application object has started, gives QT_QPA_PLATFORM back its
+// value from before the choice, so that the programs this one starts (a
+// page's browser, a document's application) make their own.
+void RestoreDisplayEnvironment(const DisplayEnvironment& environment);
+
 // The platform name for Qt's windowless platform.
 inline constexpr char OffscreenPlatform[] = "offscreen";

@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     // The install actions show no window and must work from a terminal
     // without a display.
     const WindowUse use = NamesInstallOption(SplitCommandLine(commandLine)) ? WindowUse::NoWindows : WindowUse::Windows;
-    const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(CurrentDisplayEnvironment(), use);
+    const DisplayEnvironment displayEnvironment = CurrentDisplayEnvironment();
+    const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
     ApplyWindowPlatformChoice(windowPlatform);
     // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
     // Moxlet, costing start-up time and memory, while only a Moxlet with a
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    RestoreDisplayEnvironment(displayEnvironment);
     // The host ends when its last window is unloaded, not when the last
     // visible window closes: frmStartUp hides itself while frmMain loads.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -37,3 +37,19 @@ TEST(ChooseWindowPlatform, TheWaylandDiagnosticNamesWhatWillNotWork)
     for (const char* word : { "-x:", "ALWAYSONTOP", "dragged" })
         EXPECT_TRUE(diagnostic.contains(QLatin1String(word))) << word;
 }
+
+TEST(ApplyWindowPlatformChoice, LastsUntilTheApplicationHasStarted)
+{
+    const DisplayEnvironment before = CurrentDisplayEnvironment();
+    for (const QString& user : { QString(), QStringLiteral("minimal") }) {
+        SCOPED_TRACE(user.toStdString());
+        RestoreDisplayEnvironment({ user, "", "" });
+        const DisplayEnvironment original = CurrentDisplayEnvironment();
+        ApplyWindowPlatformChoice({ "xcb", "" });
+        EXPECT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), "xcb");
+        RestoreDisplayEnvironment(original);
+        EXPECT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), user);
+        EXPECT_EQ(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"), !user.isEmpty());
+    }
+    RestoreDisplayEnvironment(before);
+}
