@@ -101,7 +101,8 @@ QByteArray PlainBitmap(int width, int height)
     return bytes;
 }
 
-// Polls the window's states until they hold (or lack) both skip states.
+// Polls the window's states until they hold (or lack) both skip states
+// beside the topmost state.
 bool WaitForSkipStates(const WindowManagerSession& session, const QString& caption, bool skip, QString& states)
 {
     QDeadlineTimer deadline(20000);
@@ -109,7 +110,8 @@ bool WaitForSkipStates(const WindowManagerSession& session, const QString& capti
         states = session.output("xprop", { "-name", caption, "_NET_WM_STATE" });
         const bool has = states.contains("_NET_WM_STATE_SKIP_TASKBAR") && states.contains("_NET_WM_STATE_SKIP_PAGER");
         const bool hasNeither = !states.contains("_NET_WM_STATE_SKIP_TASKBAR") && !states.contains("_NET_WM_STATE_SKIP_PAGER");
-        if (states.contains("_NET_WM_STATE") && (skip ? has : hasNeither))
+        // The window's other states stay as they are.
+        if (states.contains("_NET_WM_STATE_ABOVE") && (skip ? has : hasNeither))
             return true;
         QThread::msleep(200);
     }
@@ -130,7 +132,7 @@ TEST(TaskbarHints, AWindowWithoutTaskbarButtonSkipsTaskbarAndPagerUntilTheButton
     QTemporaryDir moxlet;
     WriteFile(moxlet.filePath("skin.bmp"), PlainBitmap(200, 100));
     WriteFile(moxlet.filePath("hidden.zel"),
-        "TITLE 'No Button'\r\nSHOWINTASKBAR FALSE\r\n"
+        "TITLE 'No Button'\r\nALWAYSONTOP TRUE\r\nSHOWINTASKBAR FALSE\r\n"
         "OBJECT FORM\r\n LEFT 40\r\n TOP 40\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
         "OBJECT BUTTON\r\n NAME back\r\n CAPTION 'Back'\r\n LEFT 10\r\n TOP 20\r\n WIDTH 100\r\n HEIGHT 30\r\n"
         " EVENT CLICK\r\n  SHOWINTASKBAR TRUE\r\n ENDEVENT\r\nENDOBJECT\r\n");
