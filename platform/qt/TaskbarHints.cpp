@@ -33,12 +33,13 @@ struct StateAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t above = XCB_ATOM_NONE;
 };
 
 StateAtoms InternStateAtoms(xcb_connection_t* connection)
 {
     return { Atom(connection, "_NET_WM_STATE"), Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-        Atom(connection, "_NET_WM_STATE_SKIP_PAGER") };
+        Atom(connection, "_NET_WM_STATE_SKIP_PAGER"), Atom(connection, "_NET_WM_STATE_ABOVE") };
 }
 
 std::vector<xcb_atom_t> ReadStates(xcb_connection_t* connection, xcb_window_t window, const StateAtoms& atoms)
@@ -80,10 +81,10 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
     return root;
 }
 
-// A mapped window asks the window manager; this also mends the property
-// when the manager cleared it while it withdrew the window hidden a moment
-// before.
-void RequestStates(xcb_connection_t* connection, xcb_window_t window, const StateAtoms& atoms, bool skip)
+// A mapped window asks the window manager for a change of two states (the
+// second may be none).
+void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
+    xcb_atom_t second)
 {
     const xcb_window_t root = RootOf(connection, window);
     if (root == XCB_WINDOW_NONE)
@@ -92,10 +93,10 @@ void RequestStates(xcb_connection_t* connection, xcb_window_t window, const Stat
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atoms.state;
-    message.data.data32[0] = skip ? StateAdd : StateRemove;
-    message.data.data32[1] = atoms.skipTaskbar;
-    message.data.data32[2] = atoms.skipPager;
+    message.type = messageType;
+    message.data.data32[0] = action;
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
     message.data.data32[3] = SourceApplication;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
@@ -125,12 +126,21 @@ private:
     void applyStates()
     {
         const bool skip = m_window->windowType() == Qt::Tool;
+        const bool above = m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         const auto window = xcb_window_t(m_window->windowHandle()->winId());
         WriteStates(m_connection, window, m_atoms, skip);
-        // Once the event that shows the window is done, it is mapped.
-        QTimer::singleShot(0, this, [this, window, skip] {
-            if (m_window && m_window->isVisible() && xcb_window_t(m_window->windowHandle()->winId()) == window)
-                RequestStates(m_connection, window, m_atoms, skip);
+        // Once the event that shows the window is done, it is mapped. The
+        // taskbar switch hides and shows the window at once, and a window
+        // manager that clears the states of a withdrawn window may do so
+        // after they were written for the new map: asking again mends that,
+        // for the topmost state too.
+        QTimer::singleShot(0, this, [this, window, skip, above] {
+            if (!m_window || !m_window->isVisible() || xcb_window_t(m_window->windowHandle()->winId()) != window)
+                return;
+            RequestStates(
+                m_connection, window, m_atoms.state, skip ? StateAdd : StateRemove, m_atoms.skipTaskbar, m_atoms.skipPager);
+            if (above)
+                RequestStates(m_connection, window, m_atoms.state, StateAdd, m_atoms.above, XCB_ATOM_NONE);
         });
     }
 

@@ -21,7 +21,7 @@ public:
         m_manager.setProcessEnvironment(environment());
         m_manager.start("openbox", {});
         m_manager.waitForStarted();
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired() && !managed())
             QThread::msleep(100);
     }
@@ -38,6 +38,12 @@ public:
     }
     WindowManagerSession(const WindowManagerSession&) = delete;
     WindowManagerSession& operator=(const WindowManagerSession&) = delete;
+
+    // What went wrong, for a test that could not start the session.
+    std::string failure()
+    {
+        return "display '" + m_display.toStdString() + "', openbox said: " + m_manager.readAllStandardError().toStdString();
+    }
 
     bool isRunning() const { return !m_display.isEmpty() && m_manager.state() == QProcess::Running && managed(); }
 
@@ -127,7 +133,7 @@ TEST(TaskbarHints, AWindowWithoutTaskbarButtonSkipsTaskbarAndPagerUntilTheButton
             GTEST_SKIP() << tool << " is not installed";
     }
     WindowManagerSession session;
-    ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started";
+    ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started: " << session.failure();
 
     QTemporaryDir moxlet;
     WriteFile(moxlet.filePath("skin.bmp"), PlainBitmap(200, 100));
