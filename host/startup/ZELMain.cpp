@@ -1,9 +1,9 @@
 // ZEL, the host: runs the Moxlet that its command line names until the
 // Moxlet's last window is unloaded.
 #include "host/Host.h"
-#include "host/startup/CommandLine.h"
-#include "host/startup/Shutdown.h"
+#include "host/commandline/CommandLine.h"
 #include "host/startup/StartUp.h"
+#include "host/window/Shutdown.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"
 #include "platform/Platform.h"
