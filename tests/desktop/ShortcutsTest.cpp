@@ -126,6 +126,22 @@ TEST(DesktopShortcuts, EachDocumentGetsItsOwnTitleAndEveryTitleIsAPlainFileName)
     EXPECT_EQ(ReadFile(t.list()).count("\r\n"), qsizetype(cases.size()));
 }
 
+// Windows ignores letter case in file names; so do the folder, the
+// patterns and the companions here.
+TEST(DesktopShortcuts, MatchNamesWithoutRegardToCase)
+{
+    InstallFixture t;
+    QDir(t.documents()).removeRecursively();
+    const QString folder = t.program() + "/desktop/";
+    WriteFile(folder + "LOUD.JUB", "loud.zel");
+    WriteFile(folder + "loud.TXT", "Loud Title\r\n");
+    WriteFile(folder + "Loud.Ico", "icon");
+    CreateDesktopShortcuts(t.host);
+    const QByteArray entry = ReadFile(t.shortcut("Loud Title"));
+    EXPECT_TRUE(entry.contains("\nURL=file://" + folder.toUtf8() + "LOUD.JUB\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nIcon=" + folder.toUtf8() + "Loud.Ico\n")) << entry.toStdString();
+}
+
 TEST(DesktopShortcuts, AShortcutThatCannotBeWrittenStillGetsItsListLine)
 {
     InstallFixture t;
