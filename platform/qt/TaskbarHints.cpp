@@ -135,7 +135,8 @@ private:
         // after they were written for the new map: asking again mends that,
         // for the topmost state too.
         QTimer::singleShot(0, this, [this, window, skip, above] {
-            if (!m_window || !m_window->isVisible() || xcb_window_t(m_window->windowHandle()->winId()) != window)
+            if (!m_window || !m_window->isVisible() || !m_window->windowHandle()
+                || xcb_window_t(m_window->windowHandle()->winId()) != window)
                 return;
             RequestStates(
                 m_connection, window, m_atoms.state, skip ? StateAdd : StateRemove, m_atoms.skipTaskbar, m_atoms.skipPager);
