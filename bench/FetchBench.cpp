@@ -13,6 +13,7 @@
 // writes every file anew (an unchanged download would only be compared).
 #include "bench/BenchEnvironment.h"
 #include "host/Host.h"
+#include "host/fetch/Cache.h"
 #include "host/fetch/Pictures.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"
@@ -114,18 +115,23 @@ Pictures& SharedPictures()
     return pictures;
 }
 
-// A cache folder that each loop empties before it starts, outside its time.
-class EmptiedFolder {
+// The cache folder both loops write to, emptied before each of them
+// outside its time. The folder itself stays: a new one would land in another
+// part of the file system each time, with costs of its own.
+class CacheFolder {
 public:
-    explicit EmptiedFolder(const QString& path)
+    explicit CacheFolder(const QString& path)
         : m_path(path)
     {
+        QDir().mkpath(m_path);
     }
+    // With a trailing "/", as start-up leaves the host's cache folder.
     const QString& path() const { return m_path; }
     void empty() const
     {
-        QDir(m_path).removeRecursively();
-        QDir().mkpath(m_path);
+        QDir folder(m_path);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            folder.remove(name);
     }
 
 private:
@@ -162,10 +168,10 @@ Seconds Elapsed(std::chrono::steady_clock::time_point start)
 
 // The picture loop: a fresh host (made outside the timing), so the picture
 // table does not answer, and every picture downloaded, decoded and stored.
-Seconds GetPictureSeconds(const std::vector<QString>& urls, const EmptiedFolder& cache, benchmark::State& state)
+Seconds GetPictureSeconds(const std::vector<QString>& urls, const CacheFolder& cache, benchmark::State& state)
 {
     cache.empty();
-    BenchHost bench(cache.path() + QLatin1Char('/'));
+    BenchHost bench(cache.path());
     const auto start = std::chrono::steady_clock::now();
     for (const QString& url : urls) {
         if (GetPicture(bench.host(), url).isNull())
@@ -232,15 +238,15 @@ bool WriteReplacing(const QByteArray& path, const QByteArray& bytes)
     return ::close(fd) == 0 && written && ::rename(temporary.constData(), path.constData()) == 0;
 }
 
-// One picture of the same-work loop: its two files in the cache folder,
-// the index in the cache's three lines.
+// One picture of the same-work loop: its two files under the names the
+// cache gives them, the index in the cache's three lines.
 struct SameWorkPicture {
     QByteArray url;
     QByteArray dataPath;
     QByteArray indexPath;
 };
 
-Seconds SameWorkSeconds(const std::vector<SameWorkPicture>& pictures, const EmptiedFolder& cache, benchmark::State& state)
+Seconds SameWorkSeconds(const std::vector<SameWorkPicture>& pictures, const CacheFolder& cache, benchmark::State& state)
 {
     cache.empty();
     const auto start = std::chrono::steady_clock::now();
@@ -279,20 +285,19 @@ void BM_GetPictureAgainstTheSameWork(benchmark::State& state)
     const std::vector<QString> urls = SharedPictures().urls();
     std::vector<QByteArray> plainUrls;
     std::vector<SameWorkPicture> sameWork;
-    const EmptiedFolder pictureCache(QDir::homePath() + QStringLiteral("/cache"));
-    const EmptiedFolder sameWorkCache(QDir::homePath() + QStringLiteral("/samework"));
-    for (size_t i = 0; i < urls.size(); ++i) {
-        plainUrls.push_back(urls[i].toUtf8());
-        const QByteArray name = QFile::encodeName(sameWorkCache.path()) + "/p" + QByteArray::number(i);
-        sameWork.push_back({ urls[i].toUtf8(), name + ".png", name });
+    const CacheFolder cache(QDir::homePath() + QStringLiteral("/cache/"));
+    for (const QString& url : urls) {
+        plainUrls.push_back(url.toUtf8());
+        const QString index = cache.path() + CacheName(url);
+        sameWork.push_back({ url.toUtf8(), QFile::encodeName(index + LocationExtension(url)), QFile::encodeName(index) });
     }
     Totals& totals = RunTotals();
     Seconds picture = 0;
     const std::array<std::function<void()>, 3> loops = {
         [&] { totals.plainCurl += PlainCurlSeconds(plainUrls, state); },
-        [&] { totals.sameWork += SameWorkSeconds(sameWork, sameWorkCache, state); },
+        [&] { totals.sameWork += SameWorkSeconds(sameWork, cache, state); },
         [&] {
-            picture = GetPictureSeconds(urls, pictureCache, state);
+            picture = GetPictureSeconds(urls, cache, state);
             totals.getPicture += picture;
         },
     };
