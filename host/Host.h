@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/fetch/PictureTable.h"
+#include "host/fetch/TransferLimits.h"
 #include "host/interpreter/Records.h"
 #include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
@@ -47,6 +48,7 @@ public:
     ClipChildren clipChildren1;
     // The one transfer service every fetch goes through.
     InternetTransfer Inet1;
+    TransferLimits transferLimits;
 
     // Set by start-up.
     QString dataFolder;
@@ -115,6 +117,9 @@ public:
     // Locations being loaded by LoadDocument, outermost first.
     QStringList includeStack;
     std::vector<Diagnostic> diagnostics;
+    // The script line being carried out, "" between lines: a fetch that
+    // fails names it in its diagnostic.
+    QString scriptLine;
 
     // ValueSources: the variable store, the expression functions and the
     // object properties.

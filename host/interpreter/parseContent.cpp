@@ -87,6 +87,26 @@ void CarryOutStatement(Host& host, ParseState& state, const QString& line)
         CarryOutObjectCommand(host, state, line);
 }
 
+// Names the line being carried out to the fetches it makes, for their
+// diagnostics; an event script that runs meanwhile names its own lines, and
+// this one is named again when it ends.
+class ScriptLineScope {
+public:
+    ScriptLineScope(Host& host, const QString& line)
+        : m_host(host)
+        , m_outer(host.scriptLine)
+    {
+        m_host.scriptLine = line;
+    }
+    ~ScriptLineScope() { m_host.scriptLine = m_outer; }
+    ScriptLineScope(const ScriptLineScope&) = delete;
+    ScriptLineScope& operator=(const ScriptLineScope&) = delete;
+
+private:
+    Host& m_host;
+    QString m_outer;
+};
+
 // Lines that are not statements are property lines of the open block or,
 // outside every valid block, object commands; what nothing takes is ignored
 // without a message.
@@ -95,6 +115,7 @@ void CarryOutLine(Host& host, ParseState& state)
     const QString line = StatementText(state.line(state.lineNumber));
     if (line.isEmpty())
         return;
+    const ScriptLineScope naming(host, line);
     // A failing line is abandoned and reported; the script goes on.
     try {
         CarryOutStatement(host, state, line);

@@ -79,6 +79,11 @@ void TestHttpServer::setRoute(const HttpRoute& route)
     spec["stall"] = route.stallSeconds;
     if (route.cutAfter >= 0)
         spec["cut_after"] = route.cutAfter;
+    if (route.generatedBytes >= 0)
+        spec["generate"] = route.generatedBytes;
+    spec["announce"] = route.announceSize;
+    spec["piece"] = route.pieceBytes;
+    spec["interval"] = route.intervalSeconds;
     control("/__control/route", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 

@@ -15,6 +15,14 @@ struct HttpRoute {
     double delaySeconds = 0;
     double stallSeconds = 0;
     int cutAfter = -1; // bytes of the body sent before the connection is cut
+    // A body of that many bytes of "x", made as it is sent, instead of body.
+    qint64 generatedBytes = -1;
+    // False: no Content-Length; the body ends when the connection closes.
+    bool announceSize = true;
+    // When set, the body goes out in pieces of that many bytes, that many
+    // seconds apart (a trickling server).
+    int pieceBytes = 0;
+    double intervalSeconds = 0;
 };
 
 // A real HTTP server on 127.0.0.1 (tests/support/http_server.py, run with the
