@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -33,6 +34,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <functional>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -238,43 +240,57 @@ bool WriteReplacing(const QByteArray& path, const QByteArray& bytes)
     return ::close(fd) == 0 && written && ::rename(temporary.constData(), path.constData()) == 0;
 }
 
-// One picture of the same-work loop: its two files under the names the
-// cache gives them, the index in the cache's three lines.
-struct SameWorkPicture {
-    QByteArray url;
-    QByteArray dataPath;
-    QByteArray indexPath;
-};
-
-Seconds SameWorkSeconds(const std::vector<SameWorkPicture>& pictures, const CacheFolder& cache, benchmark::State& state)
+// Each picture is stored as the cache stores it: its data file and its index
+// under the names the cache gives them, the index in the cache's three lines.
+Seconds SameWorkSeconds(const std::vector<QString>& locations, const CacheFolder& cache, benchmark::State& state)
 {
     cache.empty();
     const auto start = std::chrono::steady_clock::now();
     PlainTransfer transfer;
-    for (const SameWorkPicture& picture : pictures) {
-        const QByteArray& body = transfer.fetch(picture.url);
+    for (const QString& location : locations) {
+        const QByteArray url = location.toUtf8();
+        const QByteArray& body = transfer.fetch(url);
         QImage image;
         if (body.isEmpty() || !image.loadFromData(body, "png"))
             state.SkipWithError("a picture did not arrive");
-        const QByteArray index = "\r\n" + picture.url + "\r\n " + QByteArray::number(body.size() - 1) + "\r\n";
-        if (!WriteReplacing(picture.dataPath, body) || !WriteReplacing(picture.indexPath, index))
+        const QByteArray indexPath = QFile::encodeName(cache.path() + CacheName(location));
+        const QByteArray dataPath = indexPath + QFile::encodeName(LocationExtension(location));
+        const QByteArray index = "\r\n" + url + "\r\n " + QByteArray::number(body.size() - 1) + "\r\n";
+        if (!WriteReplacing(dataPath, body) || !WriteReplacing(indexPath, index))
             state.SkipWithError("a cache file could not be written");
         benchmark::DoNotOptimize(image.constBits());
     }
     return Elapsed(start);
 }
 
-// Totals of the loops over the whole run.
-struct Totals {
-    Seconds getPicture = 0;
-    Seconds sameWork = 0;
-    Seconds plainCurl = 0;
+// The times of each loop, one per iteration.
+struct Times {
+    std::vector<Seconds> getPicture;
+    std::vector<Seconds> sameWork;
+    std::vector<Seconds> plainCurl;
 };
 
-Totals& RunTotals()
+Times& RunTimes()
 {
-    static Totals totals;
-    return totals;
+    static Times times;
+    return times;
+}
+
+Seconds Sum(const std::vector<Seconds>& times) { return std::accumulate(times.begin(), times.end(), 0.0); }
+
+// The median of the iterations' ratios. Each ratio compares loops that ran
+// right after each other, so a burst of load from other programs on the
+// machine spoils a few ratios instead of the whole run.
+double MedianRatio(const std::vector<Seconds>& measured, const std::vector<Seconds>& reference)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < measured.size() && i < reference.size(); ++i)
+        ratios.push_back(measured[i] / reference[i]);
+    if (ratios.empty())
+        return 0;
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    return *middle;
 }
 
 // The loops take turns in every iteration, each in every place of the
@@ -284,33 +300,25 @@ void BM_GetPictureAgainstTheSameWork(benchmark::State& state)
 {
     const std::vector<QString> urls = SharedPictures().urls();
     std::vector<QByteArray> plainUrls;
-    std::vector<SameWorkPicture> sameWork;
-    const CacheFolder cache(QDir::homePath() + QStringLiteral("/cache/"));
-    for (const QString& url : urls) {
+    for (const QString& url : urls)
         plainUrls.push_back(url.toUtf8());
-        const QString index = cache.path() + CacheName(url);
-        sameWork.push_back({ url.toUtf8(), QFile::encodeName(index + LocationExtension(url)), QFile::encodeName(index) });
-    }
-    Totals& totals = RunTotals();
-    Seconds picture = 0;
+    const CacheFolder cache(QDir::homePath() + QStringLiteral("/cache/"));
+    Times& times = RunTimes();
     const std::array<std::function<void()>, 3> loops = {
-        [&] { totals.plainCurl += PlainCurlSeconds(plainUrls, state); },
-        [&] { totals.sameWork += SameWorkSeconds(sameWork, cache, state); },
-        [&] {
-            picture = GetPictureSeconds(urls, cache, state);
-            totals.getPicture += picture;
-        },
+        [&] { times.plainCurl.push_back(PlainCurlSeconds(plainUrls, state)); },
+        [&] { times.sameWork.push_back(SameWorkSeconds(urls, cache, state)); },
+        [&] { times.getPicture.push_back(GetPictureSeconds(urls, cache, state)); },
     };
     size_t turn = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < loops.size(); ++i)
             loops[(turn + i) % loops.size()]();
         ++turn;
-        state.SetIterationTime(picture);
+        state.SetIterationTime(times.getPicture.back());
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["same_work_ms"] = benchmark::Counter(totals.sameWork * 1e3 / iterations);
-    state.counters["plain_curl_ms"] = benchmark::Counter(totals.plainCurl * 1e3 / iterations);
+    state.counters["same_work_ms"] = benchmark::Counter(Sum(times.sameWork) * 1e3 / iterations);
+    state.counters["plain_curl_ms"] = benchmark::Counter(Sum(times.plainCurl) * 1e3 / iterations);
 }
 
 BENCHMARK(BM_GetPictureAgainstTheSameWork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(90);
@@ -334,13 +342,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const Totals& totals = RunTotals();
-    if (totals.getPicture <= 0.0 || totals.sameWork <= 0.0 || totals.plainCurl <= 0.0)
+    const Times& times = RunTimes();
+    if (times.getPicture.empty() || times.getPicture.size() != times.sameWork.size()
+        || times.getPicture.size() != times.plainCurl.size())
         return 0;
-    const double sameWorkRatio = totals.getPicture / totals.sameWork;
-    std::printf("%d pictures, all iterations: GetPicture %.1f ms, the same work plainly %.1f ms, plain libcurl %.1f ms\n",
-        PictureCount, totals.getPicture * 1e3, totals.sameWork * 1e3, totals.plainCurl * 1e3);
-    std::printf("plain ratio %.3f\n", totals.getPicture / totals.plainCurl);
+    std::printf("%d pictures, all %zu iterations: GetPicture %.1f ms, the same work plainly %.1f ms, plain libcurl %.1f ms\n",
+        PictureCount, times.getPicture.size(), Sum(times.getPicture) * 1e3, Sum(times.sameWork) * 1e3,
+        Sum(times.plainCurl) * 1e3);
+    std::printf("ratios of the totals: plain %.3f, same work %.3f; below, the medians of the iterations' ratios\n",
+        Sum(times.getPicture) / Sum(times.plainCurl), Sum(times.getPicture) / Sum(times.sameWork));
+    const double sameWorkRatio = MedianRatio(times.getPicture, times.sameWork);
+    std::printf("plain ratio %.3f\n", MedianRatio(times.getPicture, times.plainCurl));
     std::printf("same-work ratio %.3f\n", sameWorkRatio);
     return sameWorkRatio < LargestSameWorkRatio ? 0 : 1;
 }
