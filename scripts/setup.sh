@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
-  python3 python3-pyftpdlib ca-certificates
+  python3 python3-pyftpdlib ca-certificates openssl
   fonts-dejavu-core
   libsodium-dev
   xcompmgr openbox

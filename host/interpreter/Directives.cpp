@@ -128,6 +128,7 @@ void PreloadPictureList(Host& host, ParseState& state)
             continue;
         if (EndsPreloadList(line))
             return;
+        const ScriptLineScope naming(host, line);
         try {
             PreloadPicture(host, ReadString(host, line, 1));
         } catch (const ScriptError& error) {

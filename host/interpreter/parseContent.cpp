@@ -87,26 +87,6 @@ void CarryOutStatement(Host& host, ParseState& state, const QString& line)
         CarryOutObjectCommand(host, state, line);
 }
 
-// Names the line being carried out to the fetches it makes, for their
-// diagnostics; an event script that runs meanwhile names its own lines, and
-// this one is named again when it ends.
-class ScriptLineScope {
-public:
-    ScriptLineScope(Host& host, const QString& line)
-        : m_host(host)
-        , m_outer(host.scriptLine)
-    {
-        m_host.scriptLine = line;
-    }
-    ~ScriptLineScope() { m_host.scriptLine = m_outer; }
-    ScriptLineScope(const ScriptLineScope&) = delete;
-    ScriptLineScope& operator=(const ScriptLineScope&) = delete;
-
-private:
-    Host& m_host;
-    QString m_outer;
-};
-
 // Lines that are not statements are property lines of the open block or,
 // outside every valid block, object commands; what nothing takes is ignored
 // without a message.
@@ -125,6 +105,15 @@ void CarryOutLine(Host& host, ParseState& state)
 }
 
 } // namespace
+
+ScriptLineScope::ScriptLineScope(Host& host, const QString& line)
+    : m_host(host)
+    , m_outer(host.scriptLine)
+{
+    m_host.scriptLine = line;
+}
+
+ScriptLineScope::~ScriptLineScope() { m_host.scriptLine = m_outer; }
 
 void ReportError(Host& host, const QString& line, const ScriptError& error)
 {

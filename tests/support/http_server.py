@@ -2,7 +2,7 @@
 """An HTTP server for the tests, on 127.0.0.1, whose answers the test sets.
 
 Prints the port it listens on as the first line of stdout, then serves until
-killed. Control requests (never counted):
+killed. With "--tls CERTIFICATE KEY" it speaks HTTPS with that identity. Control requests (never counted):
   POST /__control/route   JSON {"path", "status", "body" (base64), "headers",
                           "delay" (seconds before answering), "cut_after"
                           (bytes of the body sent before the connection is
@@ -19,6 +19,7 @@ Unknown paths answer 404.
 """
 import base64
 import json
+import ssl
 import sys
 import threading
 import time
@@ -133,6 +134,12 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        # A client that refuses the certificate fails the handshake in
+        # accept(); the server drops that connection and serves on.
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
