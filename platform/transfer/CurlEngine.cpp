@@ -200,14 +200,19 @@ struct CurlState {
     Failure describe(CURLcode result) const
     {
         if (bodyLimitPassed || result == CURLE_FILESIZE_EXCEEDED)
-            return { CURLE_FILESIZE_EXCEEDED, QStringLiteral("The answer passed the size limit of %1 bytes.").arg(bodyLimit) };
+            return { CURLE_FILESIZE_EXCEEDED, QStringLiteral("The answer passed the size limit of %1 bytes").arg(bodyLimit) };
         if (tooSlow) {
             return { CURLE_OPERATION_TIMEDOUT,
-                QStringLiteral("The transfer moved less than %1 bytes a second over %2 seconds.")
+                QStringLiteral("The transfer moved less than %1 bytes a second over %2 seconds")
                     .arg(SlowestBytesPerSecond)
                     .arg(stallTime) };
         }
-        return { result, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)) };
+        const QString text = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+        // The transfer library names the scheme only, also when a redirect
+        // asked for it.
+        if (result == CURLE_UNSUPPORTED_PROTOCOL)
+            return { result, QStringLiteral("Only http, https and ftp can be fetched, also through a redirect: ") + text };
+        return { result, text };
     }
 
     void waitIdle()
