@@ -234,19 +234,22 @@ QString FirstItem(const QString& text)
 
 // The whole body of an "http://" launch document names the script. A fetch
 // that no server answered has no status code: the message then shows none.
+// It is a document fetch like a script's, with its limits and, on failure,
+// its diagnostic.
 std::optional<QString> ReadRemoteLaunchDocument(Host& host, const QString& document)
 {
     if (!IsOnline(host)) {
         ShowNotConnected(host);
         return std::nullopt;
     }
-    const QString text = host.Inet1.fetchText(document);
+    const QByteArray bytes = FetchBody(host, document, FetchedKind::Document);
     const QString status = LastStatusCode(host);
     if (host.Inet1.lastErrorCode() != 0 || status != QLatin1String("200")) {
+        KeepFetchFailure(host, document, document);
         ShowCouldNotOpen(host, document, status);
         return std::nullopt;
     }
-    return text;
+    return DecodeText(bytes);
 }
 
 // The text that names the script; nullopt when the program ends.
