@@ -1,5 +1,6 @@
 #include "platform/transfer/TransferEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <curl/curl.h>
 #include <deque>
@@ -150,7 +151,7 @@ struct CurlState {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, totalTimeout);
         // A body announced larger than the limit is refused before it comes;
         // one that does not say its size stops at the limit (onBody).
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, head ? curl_off_t(0) : curl_off_t(bodyLimit));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, head ? curl_off_t(0) : curl_off_t(std::max<qint64>(bodyLimit, 0)));
         progress.assign(1, Progress { Clock::now(), 0 });
         curl_multi_add_handle(multi, easy);
         running = true;
