@@ -339,7 +339,11 @@ TEST(ZeltoolState, ReportsObjectsWithTheirRecordsAndControls)
     const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ExpectMessages(run, {});
-    EXPECT_EQ(run.state["diagnostics"].toArray().size(), 0);
+    // The window has no background, so none of its objects can be seen.
+    const QJsonArray diagnostics = run.state["diagnostics"].toArray();
+    ASSERT_EQ(diagnostics.size(), 1);
+    EXPECT_EQ(diagnostics[0].toObject()["message"].toString(),
+        "The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP");
 
     const QJsonArray objects = run.state["objects"].toArray();
     struct Expected {
