@@ -2,6 +2,7 @@
 
 #include "common/Folders.h"
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/ReadError.h"
@@ -12,7 +13,6 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/startup/CachePurge.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/Shutdown.h"
 #include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"

@@ -62,7 +62,8 @@ void ApplyBackground(Host& host, const QString& bitmapLocation, const QString& a
     if (!alphaLocation.isEmpty() && IsOsVersion5OrLater()) {
         alphaPicture = DecodeAlphaPicture(host, alphaLocation);
         if (!alphaPicture) {
-            host.diagnostics.push_back({ alphaLocation, QStringLiteral("The alpha picture cannot be decoded: ") + alphaLocation });
+            host.diagnostics.push_back(
+                { alphaLocation, QStringLiteral("The alpha picture cannot be decoded: ") + alphaLocation });
             return;
         }
     }

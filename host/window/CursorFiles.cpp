@@ -34,7 +34,8 @@ std::optional<CursorFrame> ReadStillCursor(const QByteArray& bytes)
         return std::nullopt;
     CursorFrame frame { picture, QPoint(0, 0), 0 };
     if (type == 2)
-        frame.hotSpot = QPoint(std::min<int>(Read16(bytes, 10), picture.width() - 1), std::min<int>(Read16(bytes, 12), picture.height() - 1));
+        frame.hotSpot = QPoint(
+            std::min<int>(Read16(bytes, 10), picture.width() - 1), std::min<int>(Read16(bytes, 12), picture.height() - 1));
     return frame;
 }
 
@@ -58,7 +59,6 @@ std::vector<Chunk> ReadChunks(const QByteArray& bytes, qsizetype from, qsizetype
     }
     return chunks;
 }
-
 
 std::optional<std::vector<CursorFrame>> ReadAnimatedCursor(const QByteArray& bytes)
 {

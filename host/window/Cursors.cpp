@@ -33,7 +33,10 @@ std::optional<QCursor> ClassCursor(Host& host, CursorTarget target)
     return WindowsOf(host, target).front()->classCursor(ClassOf(target));
 }
 
-QCursor CursorOf(const CursorFrame& frame) { return QCursor(QPixmap::fromImage(frame.picture), frame.hotSpot.x(), frame.hotSpot.y()); }
+QCursor CursorOf(const CursorFrame& frame)
+{
+    return QCursor(QPixmap::fromImage(frame.picture), frame.hotSpot.x(), frame.hotSpot.y());
+}
 
 // A file cursor goes with its timer; shared system cursors have none.
 void DestroyCustomCursor(CursorTargetState& state)

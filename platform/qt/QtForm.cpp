@@ -553,7 +553,10 @@ bool QtForm::filterWindowEvent(QEvent* event)
     return false;
 }
 
-std::optional<QCursor> QtForm::classCursor(CursorClass cursorClass) const { return m_classCursors[static_cast<size_t>(cursorClass)]; }
+std::optional<QCursor> QtForm::classCursor(CursorClass cursorClass) const
+{
+    return m_classCursors[static_cast<size_t>(cursorClass)];
+}
 
 void QtForm::setClassCursor(CursorClass cursorClass, const std::optional<QCursor>& cursor)
 {

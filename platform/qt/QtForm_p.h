@@ -5,8 +5,8 @@
 #include "platform/qt/QtControls.h"
 #include <QPointer>
 #include <QTimer>
-#include <array>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>

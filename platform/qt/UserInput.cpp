@@ -105,8 +105,8 @@ bool UserInput::pointAtWindow(Form& form, MouseAction action, QPoint position, M
     else if (action == MouseAction::Up)
         m_windowButtons &= ~pressed;
     const Qt::MouseButton button = action == MouseAction::Move ? Qt::NoButton : pressed;
-    QMouseEvent event(MouseEventType(action), position, position, window->mapToGlobal(position), button, m_windowButtons,
-        Qt::NoModifier);
+    QMouseEvent event(
+        MouseEventType(action), position, position, window->mapToGlobal(position), button, m_windowButtons, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &event);
     return true;
 }

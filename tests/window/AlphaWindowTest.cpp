@@ -1,7 +1,7 @@
+#include "host/window/AlphaWindow.h"
 #include "WindowHost.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
-#include "host/window/AlphaWindow.h"
 #include "host/window/Background.h"
 #include "host/window/Hook.h"
 #include "host/window/Shutdown.h"

@@ -1,8 +1,8 @@
+#include "host/window/Cursors.h"
 #include "WindowHost.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
 #include "host/window/CursorFiles.h"
-#include "host/window/Cursors.h"
 #include "platform/Form.h"
 #include "platform/qt/QtControls.h"
 #include <QBuffer>
