@@ -48,6 +48,8 @@ public:
     virtual void setTop(int twips) = 0;
     virtual void setWidth(int twips) = 0;
     virtual void setHeight(int twips) = 0;
+    // Both edges in one move.
+    virtual void setPosition(int leftTwips, int topTwips) = 0;
 
     // Showing an unloaded form loads it again.
     virtual bool isVisible() const = 0;

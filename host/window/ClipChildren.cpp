@@ -12,8 +12,10 @@ constexpr uint32_t SystemColorFlag = 0x80000000u;
 constexpr uint32_t ButtonFaceColor = SystemColorFlag | 0x0Fu;
 constexpr uint32_t Magenta = 0x00FF00FFu;
 
-// The pixels of the picture that differ from the colour, as runs per row.
-QRegion RegionUnlike(const QImage& picture, QRgb color)
+}
+
+// Runs per row, which QRegion takes as they come.
+QRegion MaskRegion(const QImage& picture, QRgb color)
 {
     const QImage pixels = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
         ? picture
@@ -37,8 +39,6 @@ QRegion RegionUnlike(const QImage& picture, QRgb color)
     QRegion region;
     region.setRects(runs.data(), static_cast<int>(runs.size()));
     return region;
-}
-
 }
 
 uint32_t ColorValue(const QColor& color)
@@ -161,7 +161,7 @@ void ClipChildren::pushRegion()
     if (m_maskPicture.isNull())
         m_form->setClipSurfaceRegion(std::nullopt);
     else
-        m_form->setClipSurfaceRegion(RegionUnlike(m_maskPicture, m_maskColor.rgb()));
+        m_form->setClipSurfaceRegion(MaskRegion(m_maskPicture, m_maskColor.rgb()));
 }
 
 // ORDER: the keys are read and written in this order.

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -91,6 +92,10 @@ private:
     bool m_visible = false;
     std::function<void(const QString&)> m_propertyChanged;
 };
+
+// The pixels of the picture whose colour differs from the colour: where the
+// surface draws over a mask picture.
+QRegion MaskRegion(const QImage& picture, QRgb color);
 
 // The 32-bit colour of a colour, and back; system colours read as the
 // desktop's colours for them.

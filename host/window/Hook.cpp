@@ -19,8 +19,7 @@ void DragStep(Host& host, const MouseHookRecord& record)
     const int top = main.top() + static_cast<int>(RoundHalfEven(dy * screen.twipsPerPixelY));
     switch (host.moveRestriction) {
     case 0:
-        main.setLeft(left);
-        main.setTop(top);
+        main.setPosition(left, top);
         break;
     case 2:
         main.setLeft(left);

@@ -5,11 +5,7 @@
 
 namespace {
 
-void MainWindowMoved(Host& host)
-{
-    host.frmStartUp->setLeft(host.frmMain->left());
-    host.frmStartUp->setTop(host.frmMain->top());
-}
+void MainWindowMoved(Host& host) { host.frmStartUp->setPosition(host.frmMain->left(), host.frmMain->top()); }
 
 }
 

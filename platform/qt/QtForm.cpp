@@ -282,6 +282,13 @@ void QtForm::setTop(int twips)
     applyPosition();
 }
 
+void QtForm::setPosition(int leftTwips, int topTwips)
+{
+    m_left = leftTwips;
+    m_top = topTwips;
+    applyPosition();
+}
+
 void QtForm::setWidth(int twips)
 {
     m_width = twips;
@@ -304,7 +311,14 @@ void QtForm::applyPosition()
         position.setX(TwipsToPixels(m_left, m_metrics.twipsPerPixelX));
     if (m_top != UnsetPosition)
         position.setY(TwipsToPixels(m_top, m_metrics.twipsPerPixelY));
+    if (position == m_widget->pos())
+        return;
     m_widget->move(position);
+    // The window procedure hears of a move by the program at once, as the
+    // system tells a window while it moves it; a move by the system comes
+    // as the window's move event.
+    if (m_windowEvents.moved)
+        m_windowEvents.moved();
 }
 
 void QtForm::applySize()

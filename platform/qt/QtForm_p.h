@@ -71,6 +71,7 @@ public:
     void setTop(int twips) override;
     void setWidth(int twips) override;
     void setHeight(int twips) override;
+    void setPosition(int leftTwips, int topTwips) override;
 
     bool isVisible() const override;
     void show() override;
