@@ -49,14 +49,16 @@ void WhileDragging(Host& host, const MouseHookRecord& record)
 void RestoreHoveredButton(Host& host)
 {
     const int number = host.hoveredButton;
+    Control* control = host.hoveredControl;
     host.hoveredButton = -1;
-    if (number < 1 || number > host.buttonCount() || !host.hoveredControl)
+    host.hoveredControl = nullptr;
+    if (number < 1 || number > host.buttonCount() || !control)
         return;
     const ButtonRecord& record = host.buttons[static_cast<size_t>(number)];
     if (record.overBitmap.isEmpty() || record.bitmap.isEmpty())
         return;
     try {
-        host.hoveredControl->setPicture(record.bitmap, GetPicture(host, record.bitmap));
+        control->setPicture(record.bitmap, GetPicture(host, record.bitmap));
     } catch (const ScriptError& error) {
         host.diagnostics.push_back({ record.bitmap, error.message() });
     }

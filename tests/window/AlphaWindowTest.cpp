@@ -300,6 +300,27 @@ TEST(MouseHookProc, SwallowsWhatReachesThePngAndEverythingDuringADrag)
     EXPECT_FALSE(host.alphaPair.alphaDragging);
 }
 
+TEST(MouseHookProc, ThePointerOnThePngRestoresTheHoveredButton)
+{
+    AlphaHost window;
+    Host& host = window.host;
+    QImage over(16, 16, QImage::Format_RGB32);
+    over.fill(Qt::yellow);
+    ASSERT_TRUE(window.writePicture("over.bmp", over, "BMP"));
+    ASSERT_TRUE(window.writePicture("plain.bmp", QImage(16, 16, QImage::Format_RGB32), "BMP"));
+    window.run(QString(AlphaForm)
+        + "OBJECT BUTTON\nNAME pic\nTYPE GRAPHICAL\nBITMAP 'plain.bmp'\nOVERBITMAP 'over.bmp'\nLEFT 8\nTOP 8\nENDOBJECT\n");
+    Control& button = *host.objects.entry(host.objects.FindObject("PIC")).control;
+    UserInput mouse;
+    ASSERT_TRUE(mouse.point(button, MouseAction::Move));
+    ASSERT_EQ(button.pictureLocation(), "over.bmp");
+    ASSERT_NE(host.hoveredButton, -1);
+    mouse.pointAtWindow(*host.frmStartUp, MouseAction::Move, QPoint(2, 2));
+    EXPECT_EQ(button.pictureLocation(), "plain.bmp");
+    EXPECT_EQ(host.hoveredButton, -1);
+    EXPECT_EQ(host.hoveredControl, nullptr);
+}
+
 // After MINIMIZE (which gives the window a taskbar button) a restore applies
 // SHOWINTASKBAR again only while the alpha background is up.
 TEST(AlphaBackground, ARestoreAppliesTheTaskbarSettingOnlyInMode2)
