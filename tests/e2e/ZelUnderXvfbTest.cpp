@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -450,6 +451,62 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderXcompmgrBlendsItsShadow)
     EXPECT_EQ(Text(WaitForPixel(run.root, Outside, RootColor)), Text(RootColor));
     compositor.terminate();
     compositor.waitForFinished();
+}
+
+// Under a window manager, which raises the window it sees clicked, a press
+// on the PNG keeps the objects above it, and the drag moves the pair.
+TEST(ZelUnderXvfb, AnAlphaSkinUnderAWindowManagerDragsWithItsObjectsOnTop)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        GTEST_SKIP() << "Xvfb and openbox are needed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to drag";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+    AlphaRun run(server.display());
+    ASSERT_TRUE(run.root.isOpen());
+    run.root.paint(RootColor);
+    QProcess manager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.display());
+    environment.insert("HOME", run.moxlet.folder());
+    manager.setProcessEnvironment(environment);
+    manager.start(openbox, {});
+    ASSERT_TRUE(manager.waitForStarted());
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished();
+    });
+    QThread::msleep(1000);
+
+    run.moxlet.write("alpha.zel",
+        "TITLE 'Alpha skin'\r\n"
+        "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME go\r\n LEFT 30\r\n TOP 30\r\n WIDTH 30\r\n HEIGHT 16\r\nENDOBJECT\r\n");
+    ZelOnDisplay zel(server.display(), run.moxlet.launch("alpha.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted());
+    ASSERT_EQ(WaitForWindow(server.display(), "Alpha skin", zel.process()).size(), 2)
+        << "ZEL said:\n"
+        << zel.process().readAllStandardError().toStdString();
+    const QRgb face = qRgb(200, 40, 40);
+    ASSERT_EQ(Text(WaitForPixel(run.root, QPoint(175, 155), face)), Text(face));
+
+    // A press on the face beside the button, a drag of (20, 10) and a release.
+    XdoTool(server.display(), { "mousemove", "170", "150", "mousedown", "1" });
+    QThread::msleep(300);
+    XdoTool(server.display(), { "mousemove", "180", "155" });
+    QThread::msleep(200);
+    XdoTool(server.display(), { "mousemove", "190", "160" });
+    QThread::msleep(200);
+    XdoTool(server.display(), { "mouseup", "1" });
+
+    EXPECT_EQ(Text(WaitForPixel(run.root, QPoint(195, 165), face)), Text(face));
+    EXPECT_EQ(Text(WaitForPixel(run.root, QPoint(110, 110), RootColor)), Text(RootColor));
+    // The button's centre, moved along with the pair, shows the button.
+    const QRgb button = run.root.pixel(165, 147);
+    EXPECT_FALSE(Near(button, face)) << Text(button);
+    EXPECT_FALSE(Near(button, RootColor)) << Text(button);
 }
 
 } // namespace
