@@ -7,7 +7,7 @@
 namespace {
 
 // Bounds on what a file from any server can make the reader do.
-constexpr uint32_t LargestFrameCount = 512;
+constexpr uint32_t LargestFrameCount = 128;
 constexpr int LargestCursorSide = 256;
 // A jiffy is 1/60 second; steps shorter than one are taken as one.
 constexpr int MillisecondsPerJiffy = 1000 / 60;
