@@ -45,19 +45,19 @@ void DestroyCustomCursor(CursorTargetState& state)
     state.custom.reset();
 }
 
-std::optional<CustomCursor> LoadSystemCursor(const QString& specification)
+std::optional<CustomCursor> LoadSystemCursor(const QString& cursorText)
 {
-    const std::optional<Qt::CursorShape> shape = SystemCursorShape(IntegerConversion(specification));
+    const std::optional<Qt::CursorShape> shape = SystemCursorShape(IntegerConversion(cursorText));
     if (!shape)
         return std::nullopt;
-    return CustomCursor { QString::number(IntegerConversion(specification)), {}, false, 0 };
+    return CustomCursor { QString::number(IntegerConversion(cursorText)), {}, false, 0 };
 }
 
-std::optional<CustomCursor> LoadFileCursor(Host& host, const QString& specification)
+std::optional<CustomCursor> LoadFileCursor(Host& host, const QString& cursorText)
 {
     QString path;
     try {
-        path = GetLocalFile(host, specification);
+        path = GetLocalFile(host, cursorText);
     } catch (const ScriptError&) {
         return std::nullopt;
     }
@@ -67,13 +67,13 @@ std::optional<CustomCursor> LoadFileCursor(Host& host, const QString& specificat
     std::optional<std::vector<CursorFrame>> frames = ReadCursorFile(file.read(LargestCursorFile));
     if (!frames)
         return std::nullopt;
-    return CustomCursor { specification, std::move(*frames), true, 0 };
+    return CustomCursor { cursorText, std::move(*frames), true, 0 };
 }
 
 QCursor ShownCursor(const CustomCursor& custom)
 {
     if (!custom.fromFile)
-        return QCursor(*SystemCursorShape(custom.specification.toInt()));
+        return QCursor(*SystemCursorShape(custom.cursorText.toInt()));
     return CursorOf(custom.frames[custom.shownFrame]);
 }
 
@@ -97,10 +97,10 @@ void StartAnimation(Host& host, CursorTarget target)
     timer->start(state.custom->frames.front().durationMs);
 }
 
-bool SetTargetCursor(Host& host, CursorTarget target, const QString& specification)
+bool SetTargetCursor(Host& host, CursorTarget target, const QString& cursorText)
 {
     CursorTargetState& state = host.cursors[target];
-    if (specification.isEmpty()) {
+    if (cursorText.isEmpty()) {
         if (state.saved) {
             SetClassCursor(host, target, *state.saved);
             DestroyCustomCursor(state);
@@ -109,8 +109,7 @@ bool SetTargetCursor(Host& host, CursorTarget target, const QString& specificati
     }
     if (!state.saved)
         state.saved = ClassCursor(host, target);
-    std::optional<CustomCursor> loaded
-        = IsNumber(specification) ? LoadSystemCursor(specification) : LoadFileCursor(host, specification);
+    std::optional<CustomCursor> loaded = IsNumber(cursorText) ? LoadSystemCursor(cursorText) : LoadFileCursor(host, cursorText);
     if (!loaded)
         return false;
     DestroyCustomCursor(state);
@@ -159,40 +158,40 @@ std::optional<Qt::CursorShape> SystemCursorShape(int32_t identifier)
 }
 
 // Each runs all of its parts, whatever the earlier ones gave.
-bool SetGlobalCursor(Host& host, const QString& specification)
+bool SetGlobalCursor(Host& host, const QString& cursorText)
 {
-    const bool form = SetFormCursor(host, specification);
-    const bool buttons = SetButtonCursor(host, specification);
-    const bool inputBoxes = SetInputBoxCursor(host, specification);
+    const bool form = SetFormCursor(host, cursorText);
+    const bool buttons = SetButtonCursor(host, cursorText);
+    const bool inputBoxes = SetInputBoxCursor(host, cursorText);
     return form && buttons && inputBoxes;
 }
 
-bool SetButtonCursor(Host& host, const QString& specification)
+bool SetButtonCursor(Host& host, const QString& cursorText)
 {
-    const bool graph = SetGraphButtonCursor(host, specification);
-    const bool text = SetTextButtonCursor(host, specification);
+    const bool graph = SetGraphButtonCursor(host, cursorText);
+    const bool text = SetTextButtonCursor(host, cursorText);
     return graph && text;
 }
 
-bool SetFormCursor(Host& host, const QString& specification) { return SetTargetCursor(host, CursorTarget::Form, specification); }
+bool SetFormCursor(Host& host, const QString& cursorText) { return SetTargetCursor(host, CursorTarget::Form, cursorText); }
 
-bool SetTextButtonCursor(Host& host, const QString& specification)
+bool SetTextButtonCursor(Host& host, const QString& cursorText)
 {
-    return SetTargetCursor(host, CursorTarget::TextButtons, specification);
+    return SetTargetCursor(host, CursorTarget::TextButtons, cursorText);
 }
 
-bool SetGraphButtonCursor(Host& host, const QString& specification)
+bool SetGraphButtonCursor(Host& host, const QString& cursorText)
 {
-    return SetTargetCursor(host, CursorTarget::GraphButtons, specification);
+    return SetTargetCursor(host, CursorTarget::GraphButtons, cursorText);
 }
 
-bool SetInputBoxCursor(Host& host, const QString& specification)
+bool SetInputBoxCursor(Host& host, const QString& cursorText)
 {
-    return SetTargetCursor(host, CursorTarget::InputBoxes, specification);
+    return SetTargetCursor(host, CursorTarget::InputBoxes, cursorText);
 }
 
 QString CursorDescription(const Host& host, CursorTarget target)
 {
     const CursorTargetState& state = host.cursors[target];
-    return state.custom ? state.custom->specification : QStringLiteral("default");
+    return state.custom ? state.custom->cursorText : QStringLiteral("default");
 }

@@ -15,9 +15,9 @@ enum class CursorTarget { Form, TextButtons, GraphButtons, InputBoxes };
 
 // The cursor the module last installed for a target.
 struct CustomCursor {
-    // The specification as the script wrote it: a system identifier or a
+    // The cursor text as the script wrote it: a system identifier or a
     // cursor file's location.
-    QString specification;
+    QString cursorText;
     std::vector<CursorFrame> frames;
     bool fromFile = false;
     size_t shownFrame = 0;
@@ -38,15 +38,15 @@ struct CursorTargets {
     const CursorTargetState& operator[](CursorTarget target) const { return targets[static_cast<size_t>(target)]; }
 };
 
-// Each takes a cursor specification: "" restores the saved cursor, a number
+// Each takes a cursor text: "" restores the saved cursor, a number
 // names a system cursor, anything else is a cursor file's location. False
 // when the cursor could not be loaded; the cursor then stays as it was.
-bool SetGlobalCursor(Host& host, const QString& specification);
-bool SetFormCursor(Host& host, const QString& specification);
-bool SetButtonCursor(Host& host, const QString& specification);
-bool SetTextButtonCursor(Host& host, const QString& specification);
-bool SetGraphButtonCursor(Host& host, const QString& specification);
-bool SetInputBoxCursor(Host& host, const QString& specification);
+bool SetGlobalCursor(Host& host, const QString& cursorText);
+bool SetFormCursor(Host& host, const QString& cursorText);
+bool SetButtonCursor(Host& host, const QString& cursorText);
+bool SetTextButtonCursor(Host& host, const QString& cursorText);
+bool SetGraphButtonCursor(Host& host, const QString& cursorText);
+bool SetInputBoxCursor(Host& host, const QString& cursorText);
 
 // What a target shows: "default", a system identifier as decimal text, or
 // the cursor file's location as the script wrote it.

@@ -198,9 +198,9 @@ TEST(Cursors, ACursorThatCannotBeLoadedChangesNothing)
     Host& host = window.host;
     window.write("broken.cur", "not a cursor");
     parseContent(host, "SETFORMCURSOR ZEL.MPHand\nSETINPUTBOXCURSOR 32513");
-    for (const QString& specification : { QString("broken.cur"), QString("missing.ani"), QString("12345") }) {
-        SCOPED_TRACE(specification.toStdString());
-        EXPECT_FALSE(SetGlobalCursor(host, specification));
+    for (const QString& cursorText : { QString("broken.cur"), QString("missing.ani"), QString("12345") }) {
+        SCOPED_TRACE(cursorText.toStdString());
+        EXPECT_FALSE(SetGlobalCursor(host, cursorText));
         EXPECT_EQ(CursorDescription(host, CursorTarget::Form), "32649");
         EXPECT_EQ(CursorDescription(host, CursorTarget::TextButtons), "default");
         EXPECT_EQ(CursorDescription(host, CursorTarget::GraphButtons), "default");
