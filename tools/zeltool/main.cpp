@@ -1,8 +1,8 @@
 // zeltool: runs a Moxlet headlessly exactly as ZEL would, applies scripted
 // user input and prints the resulting state as JSON.
 #include "host/Host.h"
-#include "host/startup/StartUp.h"
 #include "host/window/Shutdown.h"
+#include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"
 #include "platform/Platform.h"
