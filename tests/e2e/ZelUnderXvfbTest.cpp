@@ -413,7 +413,8 @@ TEST(ZelUnderXvfb, AnAlphaSkinWithoutACompositingManagerShowsItsShape)
 }
 
 // xcompmgr starts while the Moxlet runs: the alpha window switches to its
-// alpha, and a shadow pixel blends the PNG with the root window.
+// alpha, and a shadow pixel blends the PNG with the root window; it stops,
+// and the window shows its shape again.
 TEST(ZelUnderXvfb, AnAlphaSkinUnderXcompmgrBlendsItsShadow)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
@@ -449,8 +450,12 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderXcompmgrBlendsItsShadow)
     EXPECT_EQ(Text(WaitForPixel(run.root, Band, band)), Text(band));
     EXPECT_EQ(Text(WaitForPixel(run.root, Face, qRgb(200, 40, 40))), Text(qRgb(200, 40, 40)));
     EXPECT_EQ(Text(WaitForPixel(run.root, Outside, RootColor)), Text(RootColor));
+
+    // When it stops, the window goes back to its opaque shape.
     compositor.terminate();
     compositor.waitForFinished();
+    EXPECT_EQ(Text(WaitForPixel(run.root, Band, qRgb(0, 200, 0))), Text(qRgb(0, 200, 0)));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Shadow, RootColor)), Text(RootColor));
 }
 
 // Under a window manager, which raises the window it sees clicked, a press
