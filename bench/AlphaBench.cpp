@@ -49,18 +49,18 @@ void BM_MaskImageAndOverlay(benchmark::State& state)
     }
 }
 
-// The plain pass: every pixel read once.
+// The plain pass: every pixel read once and tested as the mask tests it.
 void BM_PlainPass(benchmark::State& state)
 {
     const QImage& picture = Picture();
     for (auto _ : state) {
-        uint64_t sum = 0;
+        uint32_t opaque = 0;
         for (int y = 0; y < picture.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
             for (int x = 0; x < picture.width(); ++x)
-                sum += row[x] >> 24;
+                opaque += (row[x] >> 24) == 0xffu;
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(opaque);
     }
 }
 

@@ -549,7 +549,6 @@ bool QtForm::filterWindowEvent(QEvent* event)
             m_windowEvents.activated();
         break;
     case QEvent::UpdateRequest:
-    case QEvent::Paint:
     case QEvent::LayoutRequest:
     case QEvent::ChildAdded:
         scheduleColorKey();
