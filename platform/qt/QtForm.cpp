@@ -1,6 +1,7 @@
 #include "platform/qt/QtForm_p.h"
 
 #include "platform/qt/BrowserLoader.h"
+#include "platform/qt/TaskbarHints.h"
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -223,6 +224,7 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     m_keyTimer.setInterval(0);
     QObject::connect(&m_keyTimer, &QTimer::timeout, [this] { applyColorKey(); });
     applyWindowFlags();
+    WatchTaskbarHints(m_widget);
     if (kind == FormKind::Main)
         createClipSurface();
     if (kind == FormKind::Loading) {
