@@ -6,7 +6,9 @@
 #include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
 #include "host/script/VariableStore.h"
+#include "host/window/AlphaWindow.h"
 #include "host/window/ClipChildren.h"
+#include "host/window/Cursors.h"
 #include "platform/Form.h"
 #include "platform/InternetTransfer.h"
 #include "platform/NamedMutex.h"
@@ -81,6 +83,10 @@ public:
     // its MOUSEOVER script runs once on each entry.
     int32_t hoveredTextButton = -1;
     bool alphaBackgroundOn = false;
+    // The per-pixel alpha background's hook, drag and pictures.
+    AlphaPair alphaPair;
+    // The four cursor targets with their saved and custom cursors.
+    CursorTargets cursors;
 
     // The control arrays on frmMain, whose element 0 stands for the
     // design-time template and holds no control; the record tables come from

@@ -10,6 +10,7 @@
 #include "host/interpreter/PropertyLines_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
+#include "host/window/Regions.h"
 #include <QLatin1String>
 
 namespace {
@@ -128,6 +129,10 @@ void ApplyFormBitmap(Host& host, const ParseState& state)
         const QImage picture = GetPicture(host, state.formBitmap);
         host.frmStartUp->hide();
         host.frmMain->setPicture(picture);
+        // A plain picture sizes the window as the other backgrounds do, or
+        // the window could never be seen.
+        if (!picture.isNull())
+            SizeFormToPicture(host, *host.frmMain, picture);
         host.backgroundMode = 0;
     } catch (const ScriptError& error) {
         ReportError(host, state.formBitmap, error);

@@ -2,6 +2,7 @@
 
 #include "common/Folders.h"
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
 #include "host/desktop/PreUninstall.h"
 #include "host/desktop/Shortcuts.h"
 #include "host/fetch/DocumentLoader.h"
@@ -14,7 +15,6 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/startup/CachePurge.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/Shutdown.h"
 #include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"
@@ -302,7 +302,22 @@ std::optional<QString> ScriptLocation(Host& host, const QString& item)
     return ResolveLocation(host, stripped);
 }
 
-StartOutcome RunScript(Host& host, const QString& script)
+// A window of no size that holds objects shows none of them: the author
+// learns why.
+void ReportUnsizedWindow(Host& host, const QString& location)
+{
+    if (host.frmMain->width() != 0 && host.frmMain->height() != 0)
+        return;
+    for (int n = 1; n <= host.objects.count(); ++n) {
+        if (host.objects.entry(n).kind != QLatin1String("FORM")) {
+            host.diagnostics.push_back(
+                { location, QStringLiteral("The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP") });
+            return;
+        }
+    }
+}
+
+StartOutcome RunScript(Host& host, const QString& location, const QString& script)
 {
     if (script.isEmpty()) {
         host.nothingLoaded = true;
@@ -311,6 +326,7 @@ StartOutcome RunScript(Host& host, const QString& script)
     host.frmMain->setWidth(0);
     host.frmMain->setHeight(0);
     parseContent(host, script);
+    ReportUnsizedWindow(host, location);
     return StartOutcome::Running;
 }
 
@@ -339,7 +355,7 @@ StartOutcome Form_Load(Host& host, const QString& commandLine)
     const std::optional<QString> location = ScriptLocation(host, *item);
     if (!location)
         return StartOutcome::Ended;
-    return RunScript(host, LoadDocument(host, *location));
+    return RunScript(host, *location, LoadDocument(host, *location));
 }
 
 // Showing frmMain runs its load handler; the window appears once the script
