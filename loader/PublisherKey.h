@@ -14,6 +14,9 @@ struct PublisherKey {
     QString problem;
 };
 
+// The public key a key file holds.
+PublisherKey ReadPublisherKeyFile(const QString& path);
+
 // The publisher's public key: from the program folder's key file when it
 // holds one, otherwise the built-in key (base64, empty for none).
 PublisherKey LoadPublisherKey(const QString& programFolder, const QByteArray& builtInKey);
