@@ -21,6 +21,8 @@ struct LoaderSettings {
     QString appName = QStringLiteral("ZEL");
     QString silentUpdatePars = QStringLiteral("/SP- /VERYSILENT");
     QString normalUpdatePars;
+
+    bool operator==(const LoaderSettings&) const = default;
 };
 
 // The built-in defaults; the publisher's URLs are build settings.
