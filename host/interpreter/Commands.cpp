@@ -3,9 +3,9 @@
 #include "host/Host.h"
 #include "host/fetch/Locations.h"
 #include "host/script/GlobalFuncs.h"
-#include "host/startup/CommandLine.h"
-#include "host/startup/LoadingWindow.h"
-#include "host/startup/Shutdown.h"
+#include "host/commandline/CommandLine.h"
+#include "host/window/LoadingWindow.h"
+#include "host/window/Shutdown.h"
 #include "platform/Screen.h"
 #include "platform/Taskbar.h"
 #include <QLatin1String>
