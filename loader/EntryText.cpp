@@ -70,6 +70,7 @@ private:
         if (close < 0)
             return true;
         m_blockKey = line.mid(1, close - 1);
+        m_closingTag = QStringLiteral("</") + m_blockKey + QLatin1Char('>');
         m_blockValue.clear();
         m_inBlock = true;
         return readBlockLine(line.mid(close + 1));
@@ -77,10 +78,11 @@ private:
 
     bool readBlockLine(const QString& line)
     {
-        const QString closingTag = QStringLiteral("</") + m_blockKey + QLatin1Char('>');
-        const int found = FindFrom(1, line, closingTag, CompareMode::IgnoreCase);
+        // "</" has no letters: lines without it need no search ignoring case.
+        const int found = line.contains(QLatin1String("</")) ? FindFrom(1, line, m_closingTag, CompareMode::IgnoreCase) : 0;
         if (found == 0) {
-            m_blockValue += line + CrLf;
+            m_blockValue += line;
+            m_blockValue += CrLf;
             return true;
         }
         m_blockValue += line.left(found - 1);
@@ -91,6 +93,7 @@ private:
     const EntryHandler& m_handler;
     bool m_inBlock = false;
     QString m_blockKey;
+    QString m_closingTag;
     QString m_blockValue;
 };
 
