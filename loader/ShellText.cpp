@@ -39,11 +39,16 @@ int LastIndexOf(const QString& text, const QString& search, bool ignoreCase)
 
 QStringList SplitFields(const QString& text, const QString& separator)
 {
-    const int count = CountOccurrences(text, separator, CompareMode::Exact) + 1;
-    QStringList fields;
-    fields.reserve(count);
-    for (int i = 1; i <= count; ++i)
-        fields.append(NthField(text, i, separator, CompareMode::Exact));
+    // An empty separator occurs nowhere: the text is one field.
+    if (separator.isEmpty())
+        return { NthField(text, 1, separator, CompareMode::Exact) };
+    // The fields NthField gives for 1, 2, ..., taken in one pass so that a
+    // text of many fields costs no more than its length.
+    QStringList fields = text.split(separator);
+    for (QString& field : fields) {
+        if (field.endsWith(QLatin1String("\r\n")))
+            field.chop(2);
+    }
     return fields;
 }
 

@@ -1,6 +1,4 @@
-#include "common/CompareMode.h"
 #include "common/Folders.h"
-#include "common/NthField.h"
 #include "loader/LoaderRun_p.h"
 #include "loader/Processes.h"
 #include "loader/PublisherKey.h"
@@ -20,10 +18,13 @@ const QString RunFromIdeWord = QStringLiteral("-UPD_RUNFROMIDE");
 constexpr int BodyTooLargeError = 63;
 
 // The words up to the first empty one; two adjacent blanks end the reading.
+// The words are the fields NthField gives for 1, 2, ..., taken in one pass
+// so that a long command line costs no more than its length.
 void ReadCommandLine(LoaderRun& run, const QString& commandLine)
 {
-    for (int i = 1;; ++i) {
-        const QString word = NthField(commandLine, i, QStringLiteral(" "), CompareMode::Exact);
+    for (QString word : commandLine.split(QLatin1Char(' '))) {
+        if (word.endsWith(QLatin1String("\r\n")))
+            word.chop(2);
         if (word.isEmpty())
             break;
         if (word.compare(RunFromIdeWord, Qt::CaseInsensitive) == 0)

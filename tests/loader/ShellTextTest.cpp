@@ -27,6 +27,9 @@ TEST(ShellTextTest, SplitFieldsAndCountOccurrences)
     EXPECT_EQ(SplitFields("a|b", "|"), QStringList({ "a", "b" }));
     EXPECT_EQ(SplitFields("", "|"), QStringList({ "" }));
     EXPECT_EQ(SplitFields("a||", "|"), QStringList({ "a", "", "" }));
+    EXPECT_EQ(SplitFields("a\r\n|b\r\n", "|"), QStringList({ "a", "b" }));
+    EXPECT_EQ(SplitFields("a|b", ""), QStringList({ "a|b" }));
+    EXPECT_EQ(SplitFields(QString(1000000, '|'), "|").size(), 1000001);
     EXPECT_EQ(CountOccurrences("aaaa", "aa", CompareMode::Exact), 2);
     EXPECT_EQ(CountOccurrences("aXax", "x", CompareMode::IgnoreCase), 2);
     EXPECT_EQ(CountOccurrences("abc", "", CompareMode::Exact), 0);
