@@ -48,8 +48,10 @@ TEST(SplashUnderXvfbTest, TheSplashShowsCentredInItsShape)
     QProcessEnvironment environment = install.environment();
     environment.remove("QT_QPA_PLATFORM");
     xvfb.setProcessEnvironment(environment);
+    // Display numbers from 170 on, clear of the other tests' servers.
     xvfb.start("xvfb-run",
-        { "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp", "sh", "-c", DescribeSplash, "sh", install.loaderFile() });
+        { "-a", "-n", "170", "-s", "-screen 0 1024x768x24 -nolisten tcp", "sh", "-c", DescribeSplash, "sh",
+            install.loaderFile() });
     ASSERT_TRUE(xvfb.waitForFinished(60000));
     const QString description = QString::fromLocal8Bit(xvfb.readAllStandardOutput());
     EXPECT_EQ(Field(description, "Map State"), "IsViewable") << description.toStdString();
