@@ -1,6 +1,7 @@
 #include "loader/Versions.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,19 @@ TEST(VersionsTest, GetFileVersionReadsTheHostsEmbeddedVersion)
 {
     const QString host = qEnvironmentVariable("ZEL_BUILD_DIR") + "/bin/ZEL";
     EXPECT_EQ(GetFileVersion(host), QStringLiteral(ZEL_PROJECT_VERSION));
+}
+
+TEST(VersionsTest, AStrippedHostKeepsItsVersion)
+{
+    // Packages strip their programs; the version note stays.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("ZEL");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZEL_BUILD_DIR") + "/bin/ZEL", copy));
+    QProcess strip;
+    strip.start("strip", { copy });
+    ASSERT_TRUE(strip.waitForFinished(30000));
+    ASSERT_EQ(strip.exitCode(), 0);
+    EXPECT_EQ(GetFileVersion(copy), QStringLiteral(ZEL_PROJECT_VERSION));
 }
 
 TEST(VersionsTest, GetFileVersionWithoutAVersionIsZero)
