@@ -2,6 +2,8 @@
 
 #include "common/Folders.h"
 #include "host/Host.h"
+#include "host/desktop/PreUninstall.h"
+#include "host/desktop/Shortcuts.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/ReadError.h"
@@ -101,7 +103,10 @@ AfterOption ApplyOption(Host& host, StartValues& values, const OptionMatch& matc
         values.relative = true;
         break;
     case CommandOption::PostInstall:
+        CreateDesktopShortcuts(host);
+        return AfterOption::EndProgram;
     case CommandOption::PreUninstall:
+        PreUninstall(host);
         return AfterOption::EndProgram;
     case CommandOption::NoMove:
         break;

@@ -1,6 +1,7 @@
 #include "platform/qt/QtForm_p.h"
 
 #include "platform/qt/BrowserLoader.h"
+#include "platform/qt/TaskbarHints.h"
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -90,6 +91,7 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     m_metrics.twipsPerPixelY = UsableTwipsPerPixel(metrics.twipsPerPixelY);
     m_widget->setCloseHook([this](QCloseEvent* event) { handleClose(event); });
     applyWindowFlags();
+    WatchTaskbarHints(m_widget);
     if (kind == FormKind::Main)
         createClipSurface();
     if (kind == FormKind::Loading) {
