@@ -65,7 +65,8 @@ public:
     }
 
     QString programFolder() const { return m_root.path() + "/prog/"; }
-    QString dataFolder() const { return m_root.path() + "/home/.local/share/ZEL/"; }
+    QString homeFolder() const { return m_root.path() + "/home/"; }
+    QString dataFolder() const { return homeFolder() + ".local/share/ZEL/"; }
     QString logPath() const { return dataFolder() + "ZELLoader.log"; }
     QString settingsPath() const { return dataFolder() + "ZELLoader.set"; }
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -201,6 +202,68 @@ TEST_F(LoaderServerTest, AVerifiedNewerSetupIsInstalledInsteadOfStartingTheHost)
     EXPECT_TRUE(settings.contains("\r\nREPOSITORY=Fresh\r\n")) << settings.toStdString();
     EXPECT_TRUE(settings.contains("\r\nSETUPURL=" + missing.toUtf8() + "|" + present.toUtf8() + "\r\n"));
     EXPECT_FALSE(settings.contains("VERSION=") || settings.contains("SIGNATURE"));
+}
+
+// The per-user setup that cpack builds from this build; empty when none.
+QString BuildPerUserSetup(const QString& folder)
+{
+    QProcess cpack;
+    cpack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cpack.start(
+        "cpack", { "--config", qEnvironmentVariable("ZEL_BUILD_DIR") + "/CPackConfig.cmake", "-G", "STGZ", "-B", folder });
+    if (!cpack.waitForFinished(120000) || cpack.exitCode() != 0)
+        return {};
+    const QStringList built = QDir(folder).entryList({ "*.sh" }, QDir::Files);
+    return built.size() == 1 ? folder + "/" + built.first() : QString();
+}
+
+// The id and arguments of a running process of that program file.
+std::optional<std::pair<pid_t, QStringList>> WaitForProgram(const QString& program)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (!number || QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
+                continue;
+            QList<QByteArray> words = ReadFile("/proc/" + entry + "/cmdline").split('\0');
+            words.removeLast();
+            QStringList arguments;
+            for (qsizetype i = 1; i < words.size(); ++i)
+                arguments.append(QString::fromLocal8Bit(words[i]));
+            return std::make_pair(pid, arguments);
+        }
+        QThread::msleep(100);
+    }
+    return std::nullopt;
+}
+
+TEST_F(LoaderServerTest, TheRealPerUserSetupIsVerifiedInstalledAndStartsTheHost)
+{
+    QTemporaryDir packages;
+    const QString setupFile = BuildPerUserSetup(packages.path());
+    ASSERT_FALSE(setupFile.isEmpty());
+    const QByteArray setup = ReadFile(setupFile);
+    const QString setupName = QFileInfo(setupFile).fileName();
+    LoaderInstall install;
+    install.trust(m_publisher.publicKey());
+    install.writeSettings(repositories());
+    serve("/repo1/updateinfo.txt",
+        m_publisher.info("9.0.0", setup, "SETUPURL=" + m_server.url("/setup/" + setupName).toUtf8() + "\r\n"));
+    serve("/setup/" + setupName, setup);
+    QTemporaryDir documents;
+    WriteFile(documents.filePath("doc.jub"), "moxlet.zel\r\n");
+    WriteFile(documents.filePath("moxlet.zel"), "TITLE 'Installed by the loader'\r\n");
+
+    ASSERT_TRUE(install.run({ documents.filePath("doc.jub") }));
+    const auto host = WaitForProgram(install.homeFolder() + ".local/lib/ZEL/ZEL");
+    ASSERT_TRUE(host.has_value()) << install.logText().toStdString();
+    kill(host->first, SIGKILL);
+    EXPECT_EQ(host->second, QStringList({ documents.filePath("doc.jub") }));
+    EXPECT_EQ(install.log().last(), "Done.") << install.logText().toStdString();
+    EXPECT_EQ(install.hostArguments("ZEL", 0), std::nullopt);
+    EXPECT_EQ(ReadFile(install.dataFolder() + "Updates/" + setupName), setup);
 }
 
 struct RefusedRow {
