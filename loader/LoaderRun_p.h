@@ -41,7 +41,8 @@ struct FetchResult {
     QString errorText;
 };
 
-// Fetches the URL's bytes; a body longer than limit fails the request.
+// Fetches the URL's bytes; a body that would pass limit stops the transfer
+// and fails the request.
 FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit);
 
 // Steps 13 and 14: the verified update information applied; false when the

@@ -14,8 +14,8 @@ namespace {
 constexpr qint64 LogSizeLimit = 1048576;
 const QString RunFromIdeWord = QStringLiteral("-UPD_RUNFROMIDE");
 
-// Curl's code and text for a body beyond the allowed size.
-constexpr int BodyTooLargeError = 63;
+constexpr qint64 TotalTimeoutSeconds = 120;
+constexpr qint64 MinimumBytesPerSecond = 16 * 1024;
 
 // The words up to the first empty one; two adjacent blanks end the reading.
 // The words are the fields NthField gives for 1, 2, ..., taken in one pass
@@ -93,11 +93,13 @@ void StartHost(LoaderRun& run)
 FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit)
 {
     InternetTransfer& transfer = run.services.transfer;
+    // The transfer stops at the limit; a large setup gets time in
+    // proportion to its size on top of the usual two minutes.
+    transfer.setBodyLimit(limit);
+    transfer.setTotalTimeout(static_cast<long>(TotalTimeoutSeconds + limit / MinimumBytesPerSecond));
     QByteArray body = transfer.fetchBytes(url);
     if (transfer.lastErrorCode() != 0)
         return { false, {}, transfer.lastErrorCode(), transfer.lastErrorText() };
-    if (body.size() > limit)
-        return { false, {}, BodyTooLargeError, QStringLiteral("Maximum file size exceeded") };
     return { true, body, 0, QString() };
 }
 

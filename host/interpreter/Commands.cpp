@@ -1,9 +1,9 @@
 #include "host/interpreter/Commands_p.h"
 
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
 #include "host/fetch/Locations.h"
 #include "host/script/GlobalFuncs.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/LoadingWindow.h"
 #include "host/window/Shutdown.h"
 #include "platform/Screen.h"

@@ -1,11 +1,11 @@
 #include "host/interpreter/PropertyLines_p.h"
 
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
 #include "host/fetch/Locations.h"
 #include "host/interpreter/EventBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/Value.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/Background.h"
 #include <QLatin1String>
 

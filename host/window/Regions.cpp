@@ -177,6 +177,13 @@ void ShapeFormFromPicture(Host& host, Form& form, const QImage& picture)
     form.setMask(OutlineMask(picture));
 }
 
+void SizeFormToPicture(Host& host, Form& form, const QImage& picture)
+{
+    const ScreenMetrics& screen = host.platform.screen;
+    SizeToPicture(screen, form, picture);
+    CentreWhereUnset(screen, form);
+}
+
 void ShapeButtonFromPicture(Control& button, const QImage& picture) { button.setMask(OutlineMask(picture)); }
 
 void ShapeBrowserFromPicture(BrowserControl& browser, const QImage& picture) { browser.setMask(OutlineMask(picture)); }

@@ -295,7 +295,12 @@ TEST_F(LoaderServerTest, AnUpdateThatIsNotVerifiedIsNeverWrittenOrRun)
         { "shorter setup", good, setup.chopped(1),
             "Setup at " + Quoted(setupUrl)
                 + QStringLiteral(" has %1 bytes, not %2. It is not used.").arg(setup.size() - 1).arg(setup.size()) },
-        { "longer setup", good, setup + "rm -rf \"$HOME\"\n", "Error downloading " + Quoted(setupUrl) + ". Error code: " },
+        { "longer setup", good, setup + "rm -rf \"$HOME\"\n",
+            "Error downloading " + Quoted(setupUrl)
+                + QStringLiteral(". Error code: 63 (The answer passed the size limit of %1 bytes)").arg(setup.size()) },
+        { "update information beyond 1 MiB", "#!PUF\r\n" + QByteArray(1024 * 1024, 'x'), setup,
+            "Failed to load UpdateInfo from " + Quoted(infoUrl)
+                + ". Error code: 63 (The answer passed the size limit of 1048576 bytes)" },
         { "setup URL without a file name",
             m_publisher.info("9.0.0", setup, "SETUPURL=" + m_server.url("/setup/").toUtf8() + "\r\n"), setup,
             "Setup URL " + Quoted(m_server.url("/setup/")) + " names no file. It is not used." },
