@@ -24,6 +24,26 @@ done
 wait $loader
 )";
 
+// Runs the loader under its own X server and describes its splash. Display
+// numbers start at 220, clear of the other tests' servers; a server that
+// another test started on the same number in the same moment makes
+// xvfb-run fail, and the next numbers are tried.
+QString DescribeUnderXvfb(const QProcessEnvironment& environment, const QString& loaderFile)
+{
+    for (const char* first : { "220", "240", "260" }) {
+        QProcess xvfb;
+        xvfb.setProcessEnvironment(environment);
+        xvfb.start("xvfb-run",
+            { "-a", "-n", first, "-s", "-screen 0 1024x768x24 -nolisten tcp", "sh", "-c", DescribeSplash, "sh", loaderFile });
+        if (!xvfb.waitForFinished(60000))
+            return {};
+        const QString errors = QString::fromLocal8Bit(xvfb.readAllStandardError());
+        if (xvfb.exitCode() == 0 || !errors.contains("Xvfb failed to start"))
+            return QString::fromLocal8Bit(xvfb.readAllStandardOutput());
+    }
+    return {};
+}
+
 QString Field(const QString& description, const QString& name)
 {
     const QRegularExpression line(QRegularExpression::escape(name) + QStringLiteral(":\\s*(.*)"));
@@ -34,7 +54,7 @@ TEST(SplashUnderXvfbTest, TheSplashShowsCentredInItsShape)
 {
     TestHttpServer server;
     ASSERT_TRUE(server.isRunning());
-    server.setRoute(HttpRoute { "/slow/updateinfo.txt", 404, "not found", {}, 3.0 });
+    server.setRoute(HttpRoute { "/slow/updateinfo.txt", 404, "not found", {}, 5.0 });
 
     LoaderInstall install;
     install.trust(GenerateKeyPair().publicKey);
@@ -44,16 +64,9 @@ TEST(SplashUnderXvfbTest, TheSplashShowsCentredInItsShape)
     ASSERT_TRUE(picture.save(install.programFolder() + "start.png"));
     install.writeSettings("STARTSPLASH=start.png\r\nUPDATEURL=" + server.url("/slow").toUtf8() + "\r\n");
 
-    QProcess xvfb;
     QProcessEnvironment environment = install.environment();
     environment.remove("QT_QPA_PLATFORM");
-    xvfb.setProcessEnvironment(environment);
-    // Display numbers from 170 on, clear of the other tests' servers.
-    xvfb.start("xvfb-run",
-        { "-a", "-n", "170", "-s", "-screen 0 1024x768x24 -nolisten tcp", "sh", "-c", DescribeSplash, "sh",
-            install.loaderFile() });
-    ASSERT_TRUE(xvfb.waitForFinished(60000));
-    const QString description = QString::fromLocal8Bit(xvfb.readAllStandardOutput());
+    const QString description = DescribeUnderXvfb(environment, install.loaderFile());
     EXPECT_EQ(Field(description, "Map State"), "IsViewable") << description.toStdString();
     EXPECT_EQ(Field(description, "Absolute upper-left X"), "412");
     EXPECT_EQ(Field(description, "Absolute upper-left Y"), "334");
