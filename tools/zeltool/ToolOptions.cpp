@@ -59,6 +59,7 @@ std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments)
 const char* ToolUsage()
 {
     return "usage: zeltool state [--events FILE] [--shot DIR] [--verbose] [--] WORD...\n"
+           "       zeltool keygen | make-update | verify-update ...\n"
            "       zeltool --help\n"
            "\n"
            "Runs a Moxlet exactly as ZEL would, on an invisible screen of 1024 x 768\n"
@@ -97,5 +98,8 @@ const char* ToolUsage()
            "  navigate NAME URL let browser NAME's page follow a link to URL\n"
            "\n"
            "Exit status: 0 whatever the Moxlet did, 1 when a shot could not be\n"
-           "written, 2 on bad usage or an unreadable events file.\n";
+           "written, 2 on bad usage or an unreadable events file.\n"
+           "\n"
+           "keygen, make-update and verify-update are the publisher's commands for\n"
+           "signed updates; each given without its words prints its own usage.\n";
 }
