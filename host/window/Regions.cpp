@@ -1,10 +1,10 @@
 #include "host/window/Regions.h"
 
 #include "host/Host.h"
+#include "host/window/WindingFill.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
-#include <QPolygon>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -161,11 +161,11 @@ QRegion RegionFromOutline(const std::vector<OutlinePoint>& outline)
 {
     if (outline.empty())
         return {};
-    QPolygon polygon;
-    polygon.reserve(static_cast<qsizetype>(outline.size()) - 1);
+    std::vector<QPoint> polygon;
+    polygon.reserve(outline.size() - 1);
     for (auto point = outline.begin(); point + 1 != outline.end(); ++point)
-        polygon.append(QPoint(point->x, point->y));
-    return QRegion(polygon, Qt::WindingFill);
+        polygon.emplace_back(point->x, point->y);
+    return WindingFillRegion(polygon);
 }
 
 void ShapeFormFromPicture(Host& host, Form& form, const QImage& picture)
