@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/fetch/DocumentLoader.h"
 #include "host/fetch/PictureTable.h"
 #include "host/interpreter/Records.h"
 #include "host/script/ObjectTable.h"
@@ -114,6 +115,7 @@ public:
     PictureTable pictures;
     // Locations being loaded by LoadDocument, outermost first.
     QStringList includeStack;
+    DocumentLimits documentLimits;
     std::vector<Diagnostic> diagnostics;
 
     // ValueSources: the variable store, the expression functions and the
