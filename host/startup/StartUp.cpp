@@ -294,7 +294,7 @@ std::optional<QString> ScriptLocation(Host& host, const QString& item)
     return ResolveLocation(host, stripped);
 }
 
-StartOutcome RunScript(Host& host, const QString& script)
+StartOutcome RunScript(Host& host, QString script)
 {
     if (script.isEmpty()) {
         host.nothingLoaded = true;
@@ -302,7 +302,7 @@ StartOutcome RunScript(Host& host, const QString& script)
     }
     host.frmMain->setWidth(0);
     host.frmMain->setHeight(0);
-    parseContent(host, script);
+    parseContent(host, std::move(script));
     return StartOutcome::Running;
 }
 

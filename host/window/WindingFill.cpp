@@ -8,10 +8,8 @@ namespace {
 
 // Where an edge crosses a row, and whether it runs down (+1) or up (-1).
 struct Crossing {
-    int y;
     int x;
     int direction;
-    bool operator<(const Crossing& other) const { return y != other.y ? y < other.y : x < other.x; }
 };
 
 // The smallest integer not below numerator / denominator, denominator > 0.
@@ -23,21 +21,60 @@ int64_t CeilDiv(int64_t numerator, int64_t denominator)
 
 // An edge covers the rows from its upper end down to the row above its lower
 // end; on each it lies at the first whole x at or right of the exact line.
-// Horizontal edges cross no row.
-void AddEdgeCrossings(QPoint from, QPoint to, std::vector<Crossing>& crossings)
+// Horizontal edges cross no row. Calls visit(y, crossing) for each row.
+template <typename Visit> void ForEachCrossing(std::span<const QPoint> polygon, Visit visit)
 {
-    if (from.y() == to.y())
-        return;
-    const bool down = from.y() < to.y();
-    const QPoint top = down ? from : to;
-    const QPoint bottom = down ? to : from;
-    const int64_t dx = int64_t(bottom.x()) - top.x();
-    const int64_t dy = int64_t(bottom.y()) - top.y();
-    for (int64_t row = 0; row < dy; ++row) {
-        const int64_t x = top.x() + CeilDiv(row * dx, dy);
-        crossings.push_back({ static_cast<int>(top.y() + row), static_cast<int>(x), down ? 1 : -1 });
+    QPoint previous = polygon.back();
+    for (const QPoint& point : polygon) {
+        const QPoint from = previous;
+        previous = point;
+        if (from.y() == point.y())
+            continue;
+        const bool down = from.y() < point.y();
+        const QPoint top = down ? from : point;
+        const QPoint bottom = down ? point : from;
+        const int64_t dx = int64_t(bottom.x()) - top.x();
+        const int64_t dy = int64_t(bottom.y()) - top.y();
+        for (int64_t row = 0; row < dy; ++row)
+            visit(static_cast<int>(top.y() + row), Crossing { static_cast<int>(top.x() + CeilDiv(row * dx, dy)), down ? 1 : -1 });
     }
 }
+
+// The crossings grouped by row (a counting sort: rows are never more than
+// crossings), each row sorted by x.
+class CrossingRows {
+public:
+    explicit CrossingRows(std::span<const QPoint> polygon)
+    {
+        const auto [low, high]
+            = std::minmax_element(polygon.begin(), polygon.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+        m_top = low->y();
+        m_rowStarts.assign(static_cast<size_t>(int64_t(high->y()) - m_top + 2), 0);
+        ForEachCrossing(polygon, [this](int y, Crossing) { ++m_rowStarts[index(y) + 1]; });
+        for (size_t row = 1; row < m_rowStarts.size(); ++row)
+            m_rowStarts[row] += m_rowStarts[row - 1];
+        m_crossings.resize(m_rowStarts.back());
+        std::vector<size_t> next(m_rowStarts.begin(), m_rowStarts.end() - 1);
+        ForEachCrossing(polygon, [this, &next](int y, Crossing crossing) { m_crossings[next[index(y)]++] = crossing; });
+        for (size_t row = 0; row + 1 < m_rowStarts.size(); ++row)
+            std::sort(m_crossings.begin() + m_rowStarts[row], m_crossings.begin() + m_rowStarts[row + 1],
+                [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    }
+
+    int top() const { return m_top; }
+    int rowCount() const { return static_cast<int>(m_rowStarts.size() - 1); }
+    std::span<const Crossing> row(int n) const
+    {
+        return std::span<const Crossing>(m_crossings.data() + m_rowStarts[n], m_rowStarts[n + 1] - m_rowStarts[n]);
+    }
+
+private:
+    size_t index(int y) const { return static_cast<size_t>(int64_t(y) - m_top); }
+
+    int m_top = 0;
+    std::vector<size_t> m_rowStarts;
+    std::vector<Crossing> m_crossings;
+};
 
 struct Span {
     int left;
@@ -112,23 +149,12 @@ QRegion WindingFillRegion(std::span<const QPoint> polygon)
 {
     if (polygon.size() < 3)
         return {};
-    std::vector<Crossing> crossings;
-    crossings.reserve(polygon.size());
-    QPoint previous = polygon.back();
-    for (const QPoint& point : polygon) {
-        AddEdgeCrossings(previous, point, crossings);
-        previous = point;
-    }
-    std::sort(crossings.begin(), crossings.end());
-
+    const CrossingRows rows(polygon);
     BandBuilder bands;
     std::vector<Span> spans;
-    for (auto rowStart = crossings.begin(); rowStart != crossings.end();) {
-        const int y = rowStart->y;
-        const auto rowEnd = std::find_if(rowStart, crossings.end(), [y](const Crossing& c) { return c.y != y; });
-        RowSpans(std::span<const Crossing>(&*rowStart, static_cast<size_t>(rowEnd - rowStart)), spans);
-        bands.addRow(y, spans);
-        rowStart = rowEnd;
+    for (int n = 0; n < rows.rowCount(); ++n) {
+        RowSpans(rows.row(n), spans);
+        bands.addRow(rows.top() + n, spans);
     }
     return bands.region();
 }
