@@ -11,6 +11,7 @@
 #include "platform/InternetTransfer.h"
 #include "platform/NamedMutex.h"
 #include "platform/Platform.h"
+#include "platform/RunningHosts.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -41,6 +42,11 @@ public:
     // "ZELMutex", held until the process ends: the loader learns from it
     // that a host runs.
     std::unique_ptr<NamedMutex> hostMutex;
+    // This host's place among the hosts the user runs; NEW starts no host
+    // past maxRunningHosts, so a Moxlet that opens itself twice cannot
+    // double the hosts without end.
+    std::unique_ptr<HostRegistration> hostRegistration;
+    int32_t maxRunningHosts = 64;
 
     std::unique_ptr<Form> frmStartUp;
     std::unique_ptr<Form> frmMain;

@@ -40,7 +40,11 @@ struct StartValues {
 
 enum class AfterOption { Continue, EndProgram };
 
-void HoldHostMutex(Host& host) { host.hostMutex = NamedMutex::Create(QStringLiteral("ZELMutex")); }
+void HoldHostMutex(Host& host)
+{
+    host.hostMutex = NamedMutex::Create(QStringLiteral("ZELMutex"));
+    host.hostRegistration = HostRegistration::Register();
+}
 
 void ShowStandaloneError(Host& host)
 {
