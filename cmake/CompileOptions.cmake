@@ -2,6 +2,24 @@
 set(ZEL_WARNINGS -Wall -Wextra -Wshadow)
 set(ZEL_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
+# Beyond the logic libraries' _san builds: every target, the widget tests and
+# zeltool with them, built with AddressSanitizer and UBSan.
+option(ZEL_SANITIZE "Build every target with AddressSanitizer and UBSan" OFF)
+# The libFuzzer targets of tests/fuzz, with Debian's clang (whose compiler
+# runtime carries libFuzzer); everything is instrumented and sanitized.
+option(ZEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(ZEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZEL_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(ZEL_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+if(ZEL_SANITIZE)
+  add_compile_options(${ZEL_SANITIZERS})
+  add_link_options(${ZEL_SANITIZERS})
+endif()
+
 function(zel_target_options target)
   target_compile_options(${target} PRIVATE ${ZEL_WARNINGS})
   target_compile_features(${target} PUBLIC cxx_std_20)
