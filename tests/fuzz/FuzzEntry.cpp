@@ -2,21 +2,28 @@
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
-#include <memory>
+#include <cstdlib>
 
+// The application and its home live as long as the process: libFuzzer ends
+// it with exit(), and a QApplication torn down by exit handlers after the
+// windows' platform is gone crashes on the way out. Only the home folder
+// is removed then.
 namespace {
 
-std::unique_ptr<QTemporaryDir> home;
-std::unique_ptr<QApplication> application;
+QTemporaryDir* home = nullptr;
+
+void RemoveHome() { QDir(home->path()).removeRecursively(); }
 
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    home = std::make_unique<QTemporaryDir>();
+    home = new QTemporaryDir;
+    std::atexit(RemoveHome);
     PrepareFuzzEnvironment(home->path().toLocal8Bit().constData());
-    application = std::make_unique<QApplication>(*argc, *argv);
+    new QApplication(*argc, *argv);
     return 0;
 }
 
