@@ -15,9 +15,13 @@ if(ZEL_FUZZ)
   set(ZEL_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+# The browser engine deletes some of its own objects with another size than
+# it made them with; under a sanitized build only that one check is off.
+set(ZEL_ASAN_OPTIONS detect_leaks=0)
 if(ZEL_SANITIZE)
   add_compile_options(${ZEL_SANITIZERS})
   add_link_options(${ZEL_SANITIZERS})
+  string(APPEND ZEL_ASAN_OPTIONS ":new_delete_type_mismatch=0")
 endif()
 
 function(zel_target_options target)
@@ -51,6 +55,6 @@ function(zel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zel_test_support GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ZEL_BUILD_DIR=${PROJECT_BINARY_DIR};ZEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=${ZEL_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1;ZEL_BUILD_DIR=${PROJECT_BINARY_DIR};ZEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
 endfunction()

@@ -16,7 +16,7 @@ targets=("$@")
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j8 $(printf -- '--target fuzz_%s ' "${targets[@]}")
 
-export ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0
+export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
 for target in "${targets[@]}"; do

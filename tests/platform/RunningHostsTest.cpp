@@ -47,8 +47,12 @@ TEST(RunningHosts, AKilledHostCountsNoMoreAndItsFileGoes)
 
     QProcess holder;
     // One process that locks the file and then becomes the sleep, so that
-    // killing it ends the only holder of the lock.
-    holder.start("sh", { "-c", "exec 9>\"$0\" && flock --exclusive 9 && exec sleep 60", HostsFolder() + "/host-other" });
+    // killing it ends the only holder of the lock. Like a host, it locks the
+    // file under another name first: a count in between would take an
+    // unlocked file for a stale one.
+    holder.start("sh",
+        { "-c", "exec 9>\"$0\" && flock --exclusive 9 && mv \"$0\" \"$1\" && exec sleep 60", HostsFolder() + "/pending-other",
+            HostsFolder() + "/host-other" });
     ASSERT_TRUE(holder.waitForStarted());
     EXPECT_EQ(CountReaching(before + 1), before + 1);
     EXPECT_FALSE(QFile::exists(stale));
