@@ -192,6 +192,9 @@ TEST(FunctionsTest, LongNestedCallsGiveTheWholeText)
         { "LC(" + nested(99, " '" + text + "' ") + ")", Value::string(text.toLower()) },
         { "RGB(1, " + nested(50, "'" + text + "'") + ", ABS(-3))", Value::integer(1 + 65536 * 3) },
         { "UC(  UC( LC(  'x' )  )  )", Value::string("X") },
+        // Nothing to change: the result still owns its characters.
+        { nested(3, "'ALREADY UPPER'"), Value::string("ALREADY UPPER") },
+        { nested(2, "okButton.CAPTION"), Value::string("CANCEL") },
     };
     for (const Row& row : rows)
         EXPECT_EQ(EvaluateCall(sources, row.call), row.expected);
