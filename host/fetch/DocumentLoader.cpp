@@ -123,7 +123,8 @@ void StopAssembly(Host& host, Assembly& assembly, const QString& location, const
 {
     assembly.stopped = true;
     host.diagnostics.push_back({ location,
-        QStringLiteral("The script passed %1 with %2; this and further includes add nothing.").arg(limit, location) });
+        QStringLiteral("The script reached its limit of %1 at %2; the included text from there on is left out.")
+            .arg(limit, location) });
 }
 
 // An include within the limits counts and loads; past one it adds nothing.
