@@ -18,4 +18,4 @@ Value Host::GetVariable(const QString& qualifiedName) { return store.GetVariable
 
 Value Host::EvaluateCall(const QString& text) { return ::EvaluateCall(*this, text); }
 
-Value Host::ReadObjectProperty(const QString& text) { return ::ReadObjectProperty(*this, text, 1); }
+Value Host::ReadObjectProperty(const QString& text) { return ::ReadObjectProperty(objects, *this, text, 1); }

@@ -2,7 +2,7 @@
 
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/PictureTable.h"
-#include "host/interpreter/Records.h"
+#include "host/records/RecordTables.h"
 #include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
 #include "host/script/VariableStore.h"
@@ -32,7 +32,7 @@ struct Diagnostic {
 
 // The host's process-wide state: settings, windows, tables and stores. Made
 // once by the program and passed by reference, so every test starts afresh.
-class Host : public ValueSources {
+class Host : public ValueSources, public RecordTables {
 public:
     explicit Host(Platform& platform);
     ~Host() override;
@@ -87,26 +87,18 @@ public:
     int32_t hoveredTextButton = -1;
     bool alphaBackgroundOn = false;
 
-    // The record tables, numbered from 1 (element 0 is never used), and the
-    // control arrays on frmMain, whose element 0 stands for the design-time
-    // template and holds no control. Controls are owned by frmMain.
-    std::vector<ButtonRecord> buttons { ButtonRecord {} };
-    std::vector<InputBoxRecord> inputBoxes { InputBoxRecord {} };
-    std::vector<BrowserRecord> browsers { BrowserRecord {} };
-    std::vector<FormRecord> forms { FormRecord {} };
+    // The control arrays on frmMain, whose element 0 stands for the
+    // design-time template and holds no control; the record tables come from
+    // RecordTables. Controls are owned by frmMain.
     std::vector<Control*> txtButton { nullptr };
     std::vector<Control*> tgrButton { nullptr };
     std::vector<Control*> grfButton { nullptr };
     std::vector<Control*> shpButton { nullptr };
     std::vector<Control*> inputBox { nullptr };
     std::vector<BrowserControl*> Browser { nullptr };
-    // The counts of the tables and arrays, element 0 not counted. An
-    // abandoned input box or browser block leaves a record without a
-    // control, so those arrays may hold empty elements below their last one.
-    int32_t buttonCount() const { return CountOf(buttons); }
-    int32_t inputBoxCount() const { return CountOf(inputBoxes); }
-    int32_t browserCount() const { return CountOf(browsers); }
-    int32_t formCount() const { return CountOf(forms); }
+    // The counts of the arrays, element 0 not counted. An abandoned input
+    // box or browser block leaves a record without a control, so those arrays
+    // may hold empty elements below their last one.
     int32_t txtButtonCount() const { return CountOf(txtButton); }
     int32_t tgrButtonCount() const { return CountOf(tgrButton); }
     int32_t grfButtonCount() const { return CountOf(grfButton); }
@@ -129,7 +121,4 @@ public:
     Value GetVariable(const QString& qualifiedName) override;
     Value EvaluateCall(const QString& text) override;
     Value ReadObjectProperty(const QString& text) override;
-
-private:
-    template <typename T> static int32_t CountOf(const std::vector<T>& table) { return static_cast<int32_t>(table.size()) - 1; }
 };

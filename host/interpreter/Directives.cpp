@@ -5,7 +5,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/script/Value.h"
-#include "host/startup/LoadingWindow.h"
+#include "host/window/LoadingWindow.h"
 #include "platform/Taskbar.h"
 #include <QColor>
 #include <optional>

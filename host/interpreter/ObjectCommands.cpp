@@ -5,7 +5,7 @@
 #include "host/fetch/Pictures.h"
 #include "host/interpreter/ObjectBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
-#include "host/startup/CommandLine.h"
+#include "host/commandline/CommandLine.h"
 #include "host/window/Background.h"
 #include "platform/Controls.h"
 #include <QLatin1String>

@@ -5,7 +5,7 @@
 #include "host/interpreter/EventBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/Value.h"
-#include "host/startup/CommandLine.h"
+#include "host/commandline/CommandLine.h"
 #include "host/window/Background.h"
 #include <QLatin1String>
 

@@ -1,7 +1,8 @@
 #include "host/script/ObjectProperties.h"
 
-#include "host/Host.h"
+#include "host/records/RecordTables.h"
 #include "host/script/GlobalFuncs.h"
+#include "host/script/ObjectTable.h"
 #include "platform/Controls.h"
 #include <span>
 #include <variant>
@@ -93,28 +94,28 @@ Value readProperty(const std::vector<Record>& table, std::span<const Property<Re
 }
 
 // FORM and SHPBUTTON objects have no readable properties.
-Value readProperty(const Host& host, const ObjectEntry& entry, const QString& propertyName)
+Value readProperty(const RecordTables& records, const ObjectEntry& entry, const QString& propertyName)
 {
     const QString& kind = entry.kind;
     if (kind == "TXTBUTTON"_L1 || kind == "TGRBUTTON"_L1 || kind == "GRFBUTTON"_L1)
-        return readProperty<ButtonRecord>(host.buttons, ButtonProperties, entry.control, propertyName);
+        return readProperty<ButtonRecord>(records.buttons, ButtonProperties, entry.control, propertyName);
     if (kind == "INPUTBOX"_L1)
-        return readProperty<InputBoxRecord>(host.inputBoxes, InputBoxProperties, entry.control, propertyName);
+        return readProperty<InputBoxRecord>(records.inputBoxes, InputBoxProperties, entry.control, propertyName);
     if (kind == "BROWSER"_L1)
-        return readProperty<BrowserRecord>(host.browsers, BrowserProperties, entry.control, propertyName);
+        return readProperty<BrowserRecord>(records.browsers, BrowserProperties, entry.control, propertyName);
     return {};
 }
 
 } // namespace
 
-Value ReadObjectProperty(const Host& host, const QString& text, int position)
+Value ReadObjectProperty(const ObjectTable& objects, const RecordTables& records, const QString& text, int position)
 {
     const QString objectToken = NextToken(text, position);
-    const int number = host.objects.FindObject(objectToken.toUpper());
+    const int number = objects.FindObject(objectToken.toUpper());
     if (number == -1)
         return {};
     // The property is the word after the delimiter that follows the name.
     int propertyPosition = position + static_cast<int>(objectToken.size()) + 1;
     const QString propertyName = NextToken(text, propertyPosition).toUpper();
-    return readProperty(host, host.objects.entry(number), propertyName);
+    return readProperty(records, objects.entry(number), propertyName);
 }

@@ -2,9 +2,10 @@
 
 #include "host/script/Value.h"
 
-class Host;
+struct RecordTables;
+class ObjectTable;
 
 // The value of an operand written as OBJECT.PROPERTY, read from the object's
 // record; empty for an unknown object, an unknown property or one the
 // object's kind does not have.
-Value ReadObjectProperty(const Host& host, const QString& text, int position);
+Value ReadObjectProperty(const ObjectTable& objects, const RecordTables& records, const QString& text, int position);

@@ -12,8 +12,8 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/startup/CachePurge.h"
-#include "host/startup/CommandLine.h"
-#include "host/startup/Shutdown.h"
+#include "host/commandline/CommandLine.h"
+#include "host/window/Shutdown.h"
 #include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // ZEL, the host: runs the Moxlet that its command line names until the
 // Moxlet's last window is unloaded.
 #include "host/Host.h"
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 #include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"

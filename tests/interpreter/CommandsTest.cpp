@@ -1,6 +1,6 @@
 #include "tests/interpreter/InterpreterFixture.h"
 
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 #include "platform/Controls.h"
 #include "platform/RunningHosts.h"
 #include "platform/Taskbar.h"

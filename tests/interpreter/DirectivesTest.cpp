@@ -1,6 +1,6 @@
 #include "InterpreterFixture.h"
 
-#include "host/startup/LoadingWindow.h"
+#include "host/window/LoadingWindow.h"
 #include "platform/Taskbar.h"
 
 namespace {

@@ -131,7 +131,7 @@ protected:
     void expectReads(const std::vector<PropertyRow>& rows)
     {
         for (const PropertyRow& row : rows)
-            EXPECT_EQ(ReadObjectProperty(m_host, row.operand, 1), row.expected) << row.operand.toStdString();
+            EXPECT_EQ(ReadObjectProperty(m_host.objects, m_host, row.operand, 1), row.expected) << row.operand.toStdString();
     }
 
     std::vector<std::unique_ptr<TaggedControl>> m_controls;
@@ -218,9 +218,9 @@ TEST_F(ObjectPropertiesTest, WhatReadsAsEmpty)
 
 TEST_F(ObjectPropertiesTest, TheNameStartsAtThePosition)
 {
-    EXPECT_EQ(ReadObjectProperty(m_host, "CAPTION okButton.CAPTION", 9), Value::string("Cancel"));
-    EXPECT_EQ(ReadObjectProperty(m_host, "CAPTION   entry.TEXT", 8), Value::string("typed"));
-    EXPECT_EQ(ReadObjectProperty(m_host, "okButton.CAPTION", 2), Value());
+    EXPECT_EQ(ReadObjectProperty(m_host.objects, m_host, "CAPTION okButton.CAPTION", 9), Value::string("Cancel"));
+    EXPECT_EQ(ReadObjectProperty(m_host.objects, m_host, "CAPTION   entry.TEXT", 8), Value::string("typed"));
+    EXPECT_EQ(ReadObjectProperty(m_host.objects, m_host, "okButton.CAPTION", 2), Value());
 }
 
 TEST_F(ObjectPropertiesTest, ObjectsFoundByNameComeFirst)
@@ -231,7 +231,7 @@ TEST_F(ObjectPropertiesTest, ObjectsFoundByNameComeFirst)
     twin.caption = "Twin";
     m_host.buttons.push_back(twin);
     add(ControlKind::TxtButton, static_cast<int>(m_host.buttons.size()) - 1, "OKBUTTON", "TXTBUTTON");
-    EXPECT_EQ(ReadObjectProperty(m_host, "okbutton.CAPTION", 1), Value::string("Cancel"));
+    EXPECT_EQ(ReadObjectProperty(m_host.objects, m_host, "okbutton.CAPTION", 1), Value::string("Cancel"));
 }
 
 TEST_F(ObjectPropertiesTest, TagsOutsideTheRecordTableReadAsEmpty)

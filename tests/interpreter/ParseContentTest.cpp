@@ -1,7 +1,7 @@
 #include "InterpreterFixture.h"
 
 #include "host/interpreter/ParseState_p.h"
-#include "host/startup/LoadingWindow.h"
+#include "host/window/LoadingWindow.h"
 
 namespace {
 

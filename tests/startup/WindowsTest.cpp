@@ -1,5 +1,5 @@
-#include "host/startup/LoadingWindow.h"
-#include "host/startup/Shutdown.h"
+#include "host/window/LoadingWindow.h"
+#include "host/window/Shutdown.h"
 
 #include "host/script/ScriptError.h"
 #include "tests/fetch/TestHost.h"

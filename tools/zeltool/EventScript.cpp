@@ -1,7 +1,7 @@
 #include "tools/zeltool/EventScript.h"
 
 #include "host/Host.h"
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 #include "platform/Controls.h"
 #include "platform/UserInput.h"
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // zeltool: runs a Moxlet headlessly exactly as ZEL would, applies scripted
 // user input and prints the resulting state as JSON.
 #include "host/Host.h"
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 #include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"

@@ -1,4 +1,4 @@
-#include "host/startup/CommandLine.h"
+#include "host/commandline/CommandLine.h"
 
 #include "host/Host.h"
 #include "host/fetch/Locations.h"

@@ -1,7 +1,7 @@
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 
 #include "host/Host.h"
-#include "host/startup/LoadingWindow.h"
+#include "host/window/LoadingWindow.h"
 #include <QCoreApplication>
 
 void UnloadMainForm(Host& host)

@@ -1,4 +1,4 @@
-#include "host/startup/CommandLine.h"
+#include "host/commandline/CommandLine.h"
 
 #include "host/script/ScriptError.h"
 #include "tests/fetch/TestHost.h"

@@ -1,8 +1,8 @@
-#include "host/startup/LoadingWindow.h"
+#include "host/window/LoadingWindow.h"
 
 #include "host/Host.h"
 #include "host/fetch/Pictures.h"
-#include "host/startup/Shutdown.h"
+#include "host/window/Shutdown.h"
 #include <QCoreApplication>
 #include <QRegion>
 #include <vector>
