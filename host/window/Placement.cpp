@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "platform/Controls.h"
+#include "platform/Screen.h"
 #include "platform/WindowLimits.h"
 
 namespace {
@@ -39,6 +40,14 @@ void PlaceControl(Host& host, Control& control, const QString& name, const Place
     }
     control.setLeft(placement.left);
     control.setTop(placement.top);
+}
+
+void CheckFormEdge(Host& host, const char* property, int32_t twips, double twipsPerPixel)
+{
+    if (twipsPerPixel <= 0.0)
+        return;
+    const auto pixels = static_cast<int32_t>(RoundHalfEven(twips / twipsPerPixel));
+    NoteClamped(host, QStringLiteral("FORM"), property, pixels, ClampedPosition(pixels));
 }
 
 void CheckPictureSize(Host& host, const QString& name, int32_t width, int32_t height)

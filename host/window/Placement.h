@@ -20,5 +20,8 @@ struct Placement {
 // record keeps the value as written.
 void PlaceControl(Host& host, Control& control, const QString& name, const Placement& placement);
 
+// The same check for an edge of frmMain, given in twips.
+void CheckFormEdge(Host& host, const char* property, int32_t twips, double twipsPerPixel);
+
 // The same check for a window sized to a picture.
 void CheckPictureSize(Host& host, const QString& name, int32_t width, int32_t height);

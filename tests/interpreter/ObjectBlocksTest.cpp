@@ -597,3 +597,15 @@ TEST_F(ObjectBlocksTest, ClampsWhatAWindowCannotHold)
         EXPECT_EQ(static_cast<int>(m_host.diagnostics.size()), c.diagnostics);
     }
 }
+
+// The form's edges come from the screen: one beyond what a window can hold
+// is noted; the edges of the range are not.
+TEST_F(ObjectBlocksTest, NotesAFormEdgeBeyondWhatAWindowCanHold)
+{
+    run("OBJECT FORM\nLEFT 100000\nTOP -40000\nENDOBJECT\nOBJECT FORM\nLEFT -32767\nTOP 32767\nENDOBJECT");
+    ASSERT_EQ(m_host.diagnostics.size(), 2u);
+    EXPECT_TRUE(m_host.diagnostics[0].message.contains("LEFT"));
+    EXPECT_TRUE(m_host.diagnostics[1].message.contains("TOP"));
+    EXPECT_EQ(m_host.frmMain->left(), -32767 * TwipsPerPixel);
+    EXPECT_EQ(m_host.frmMain->top(), 32767 * TwipsPerPixel);
+}
