@@ -2,11 +2,14 @@
 
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/PictureTable.h"
+#include "host/fetch/TransferLimits.h"
 #include "host/records/RecordTables.h"
 #include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
 #include "host/script/VariableStore.h"
+#include "host/window/AlphaWindow.h"
 #include "host/window/ClipChildren.h"
+#include "host/window/Cursors.h"
 #include "platform/Form.h"
 #include "platform/InternetTransfer.h"
 #include "platform/NamedMutex.h"
@@ -54,6 +57,7 @@ public:
     ClipChildren clipChildren1;
     // The one transfer service every fetch goes through.
     InternetTransfer Inet1;
+    TransferLimits transferLimits;
 
     // Set by start-up.
     QString dataFolder;
@@ -86,6 +90,10 @@ public:
     // its MOUSEOVER script runs once on each entry.
     int32_t hoveredTextButton = -1;
     bool alphaBackgroundOn = false;
+    // The per-pixel alpha background's hook, drag and pictures.
+    AlphaPair alphaPair;
+    // The four cursor targets with their saved and custom cursors.
+    CursorTargets cursors;
 
     // The control arrays on frmMain, whose element 0 stands for the
     // design-time template and holds no control; the record tables come from
@@ -115,6 +123,9 @@ public:
     QStringList includeStack;
     DocumentLimits documentLimits;
     std::vector<Diagnostic> diagnostics;
+    // The script line being carried out, "" between lines: a fetch that
+    // fails names it in its diagnostic.
+    QString scriptLine;
 
     // ValueSources: the variable store, the expression functions and the
     // object properties.

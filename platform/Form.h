@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/Screen.h"
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QRegion>
 #include <QString>
@@ -11,6 +12,21 @@
 #include <optional>
 
 enum class FormKind { StartUp, Main, Loading };
+
+// The window classes whose cursor is changed as one: the forms, the text
+// buttons (txtButton, tgrButton), the picture buttons (grfButton,
+// shpButton) and the input boxes. ORDER: indexes the form's class cursors.
+enum class CursorClass { Form, TextButtons, GraphButtons, InputBoxes };
+
+// What the window procedure of a form hears from the system.
+struct WindowEvents {
+    // The window has moved, by the program or by the system.
+    std::function<void()> moved;
+    // The window was resized or restored from the minimised state.
+    std::function<void()> sizeRestored;
+    // The window was activated (a click on it raises it).
+    std::function<void()> activated;
+};
 
 // A frameless top-level window of the host. Position and size are held in
 // twips; left and top may hold UnsetPosition, which the window keeps as a
@@ -32,6 +48,8 @@ public:
     virtual void setTop(int twips) = 0;
     virtual void setWidth(int twips) = 0;
     virtual void setHeight(int twips) = 0;
+    // Both edges in one move.
+    virtual void setPosition(int leftTwips, int topTwips) = 0;
 
     // Showing an unloaded form loads it again.
     virtual bool isVisible() const = 0;
@@ -66,8 +84,51 @@ public:
 
     // The mask-coloured surface on the main window (ClipChildren1).
     virtual void setClipSurface(const QColor& color, bool visible) = 0;
+    // Where the surface draws: nullopt everywhere, else that region.
+    virtual void setClipSurfaceRegion(const std::optional<QRegion>& region) = 0;
     // The "LOADING" label of the loading window.
     virtual void setLabelVisible(bool visible) = 0;
+
+    // The per-pixel alpha picture, the whole content of the window. Where a
+    // compositing manager runs it shows with its alpha as it is; without one
+    // the window shows its pixels of alpha 128 or more, opaque in their own
+    // colour, and is cut to them. The window switches between the two when a
+    // compositing manager starts or stops. A null picture ends it.
+    virtual void setAlphaPicture(const QImage& picture) = 0;
+    virtual bool hasAlphaPicture() const = 0;
+    // The alpha picture shows with its alpha (a compositing manager runs).
+    virtual bool isComposited() const = 0;
+
+    // A layered window with a colour key: the pixels it draws in the key
+    // colour are transparent and let the mouse through. Constant alpha 255
+    // is none.
+    virtual void setLayered(bool on) = 0;
+    virtual bool isLayered() const = 0;
+    virtual void setLayerAttributes(const std::optional<QColor>& key, int constantAlpha) = 0;
+    virtual std::optional<QColor> colorKey() const = 0;
+    // What the window shows of itself, its region and its colour key
+    // together, in window pixels; nullopt when it is the whole window.
+    virtual std::optional<QRegion> shownRegion() const = 0;
+
+    // The window over every other of the program's windows.
+    virtual void raise() = 0;
+    // All mouse input goes to this window until it is released.
+    virtual void captureMouse() = 0;
+    virtual void releaseMouse() = 0;
+    virtual bool hasMouseCapture() const = 0;
+    // The minimised window is restored, as the user does it.
+    virtual void restoreThroughSystem() = 0;
+    // The replacement window procedure; empty events give the window its own.
+    virtual void setWindowEvents(WindowEvents events) = 0;
+
+    // The cursor of every present and future window of the class that this
+    // window holds (the form itself for CursorClass::Form, its controls of
+    // that kind otherwise); nullopt is the class's own cursor.
+    virtual std::optional<QCursor> classCursor(CursorClass cursorClass) const = 0;
+    virtual void setClassCursor(CursorClass cursorClass, const std::optional<QCursor>& cursor) = 0;
+    // The pointer shape the window itself shows.
+    virtual QCursor cursor() const = 0;
+    virtual void setCursor(const QCursor& cursor) = 0;
 
     // Called when the window is closed through the system; the window stays
     // as it is until the handler unloads it.

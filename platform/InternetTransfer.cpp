@@ -39,6 +39,8 @@ TransferEngine* InternetTransfer::engine()
     }
     m_engine.reset(factory());
     m_engine->setTimeouts(m_connectSeconds, m_stallSeconds);
+    m_engine->setBodyLimit(m_bodyLimit);
+    m_engine->setTotalTimeout(m_totalSeconds);
     return m_engine.get();
 }
 
@@ -77,4 +79,18 @@ void InternetTransfer::setTimeouts(long connectSeconds, long stallSeconds)
     m_stallSeconds = stallSeconds;
     if (m_engine)
         m_engine->setTimeouts(connectSeconds, stallSeconds);
+}
+
+void InternetTransfer::setBodyLimit(qint64 maxBytes)
+{
+    m_bodyLimit = maxBytes;
+    if (m_engine)
+        m_engine->setBodyLimit(maxBytes);
+}
+
+void InternetTransfer::setTotalTimeout(long seconds)
+{
+    m_totalSeconds = seconds;
+    if (m_engine)
+        m_engine->setTotalTimeout(seconds);
 }

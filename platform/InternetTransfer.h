@@ -9,8 +9,9 @@ class TransferEngine;
 // The internet-transfer service (Inet1): HTTP, HTTPS and FTP through one
 // connection cache, so requests to the same server reuse their connection.
 // Requests run one at a time: a request asked for while another still runs
-// first lets that one finish. Every request ends, at the latest, after the
-// connect or the stall time-out.
+// first lets that one finish. Every request ends: at the latest after the
+// connect time-out, when it moves less than 1 KiB a second over the stall
+// span, after the total time-out, or when its body passes the size limit.
 class InternetTransfer {
 public:
     InternetTransfer();
@@ -41,9 +42,14 @@ public:
     int lastErrorCode() const;
     QString lastErrorText() const;
 
-    // Seconds to wait for a connection, and for any byte while a transfer
-    // stalls.
+    // Seconds to wait for a connection, and the span over which a transfer
+    // must move at least 1 KiB a second on average (15 and 30 until set).
     void setTimeouts(long connectSeconds, long stallSeconds);
+    // A request whose body would grow past maxBytes stops and fails, with a
+    // text that says the size limit was passed (64 MiB until set).
+    void setBodyLimit(qint64 maxBytes);
+    // Seconds a request may take in all; 0: no total limit (120 until set).
+    void setTotalTimeout(long seconds);
 
 private:
     // The engine module is loaded by the first request; nullptr (with the
@@ -55,4 +61,6 @@ private:
     QString m_loadError;
     long m_connectSeconds = 15;
     long m_stallSeconds = 30;
+    qint64 m_bodyLimit = 64 * 1024 * 1024;
+    long m_totalSeconds = 120;
 };

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
@@ -26,6 +27,11 @@ void DialogMessageBoxService::showMessage(const QString& title, const QString& t
     QMessageBox box(DialogIcon(icon), title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void StandardErrorMessageBoxService::showMessage(const QString& title, const QString& text, MessageIcon)
+{
+    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
 }
 
 const char* MessageIconName(MessageIcon icon)

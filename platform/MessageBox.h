@@ -20,6 +20,13 @@ public:
     void showMessage(const QString& title, const QString& text, MessageIcon icon) override;
 };
 
+// Where no window can show (no display), a message goes to standard error
+// as "title: text".
+class StandardErrorMessageBoxService : public MessageBoxService {
+public:
+    void showMessage(const QString& title, const QString& text, MessageIcon icon) override;
+};
+
 // Keeps every message in order and answers OK at once.
 class RecordingMessageBoxService : public MessageBoxService {
 public:

@@ -11,6 +11,7 @@ class QWidget;
 
 // What the left mouse button and the pointer do.
 enum class MouseAction { Down, Up, DoubleClick, Move };
+enum class MouseButton { Left, Right };
 
 // A user's mouse and keyboard on the host's windows. The events go to the
 // widget behind a control or window as the windowing system delivers them,
@@ -29,6 +30,9 @@ public:
     bool doubleClick(Control& control);
     // On the bare window at that window pixel, whatever lies there.
     bool point(Form& form, MouseAction action, QPoint position);
+    // On the window at that window pixel, delivered by the system to the
+    // native window as a user's mouse is, so that a mouse hook sees it first.
+    bool pointAtWindow(Form& form, MouseAction action, QPoint position, MouseButton button = MouseButton::Left);
     // The characters pressed and released one by one; the control takes the
     // keyboard focus first, as a user's click gives it.
     bool type(Control& control, const QString& text);
@@ -41,4 +45,5 @@ private:
 
     QPointer<QObject> m_underPointer;
     bool m_leftHeld = false;
+    Qt::MouseButtons m_windowButtons;
 };

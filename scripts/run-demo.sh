@@ -32,7 +32,7 @@ if [ "${1:-}" = "--under-xvfb" ]; then
     kill "$pid" 2>/dev/null || true
     exit 1
   fi
-  # The page in the demo's browser needs a moment to render.
+  # Pictures and pages of the Moxlet need a moment to render.
   sleep 3
   import -window root "$shot"
   kill "$pid"

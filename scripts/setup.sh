@@ -8,11 +8,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-image-formats-plugins qt6-qpa-plugins
-  libgl-dev libxkbcommon-dev libx11-dev
+  libgl-dev libxkbcommon-dev libx11-dev libxfixes-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
-  python3 python3-pyftpdlib ca-certificates
+  python3 python3-pyftpdlib ca-certificates openssl
   fonts-dejavu-core
   libsodium-dev
   xcompmgr openbox

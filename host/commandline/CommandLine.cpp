@@ -111,3 +111,15 @@ std::optional<OptionMatch> MatchOption(const QString& piece)
 }
 
 QString DocumentPath(const QString& piece) { return piece.startsWith(QLatin1Char('"')) ? WithoutFirstAndLast(piece) : piece; }
+
+bool NamesInstallOption(const QStringList& pieces)
+{
+    for (const QString& piece : pieces) {
+        if (!piece.startsWith(QLatin1Char('-')))
+            continue;
+        const std::optional<OptionMatch> match = MatchOption(piece);
+        if (match && (match->option == CommandOption::PostInstall || match->option == CommandOption::PreUninstall))
+            return true;
+    }
+    return false;
+}

@@ -37,6 +37,10 @@ struct OptionMatch {
 // characters, lower-cased; options are thus matched by prefix.
 std::optional<OptionMatch> MatchOption(const QString& piece);
 
+// One of the pieces is "-postinstall" or "-preuninstall": the run carries
+// out that install action and shows no Moxlet.
+bool NamesInstallOption(const QStringList& pieces);
+
 // The document path a piece names: a piece that begins with a double quote
 // loses its first and last character.
 QString DocumentPath(const QString& piece);

@@ -96,35 +96,35 @@ std::optional<QByteArray> ReadCacheFile(const QString& path)
 // the disk is spared the rewrite. The purge counts calendar days, so a file
 // written since the start of today needs no mark. A mark that fails costs no
 // more than an earlier purge.
-bool MarkIfUnchanged(const QString& path, const QByteArray& bytes, const QDateTime& startOfToday)
+bool MarkIfUnchanged(const QString& path, const QByteArray& bytes)
 {
     const std::optional<QDateTime> written = ModifiedIfHolding(path, bytes);
     if (!written)
         return false;
-    if (*written < startOfToday)
+    if (*written < QDate::currentDate().startOfDay())
         MarkModifiedNow(path);
     return true;
 }
 
 // Cache files can be fetched again: they are replaced atomically, but need
 // not be synced to the disk before the Moxlet goes on.
-bool StoreCacheFile(const QString& path, const QByteArray& bytes, const QDateTime& startOfToday)
-{
-    return MarkIfUnchanged(path, bytes, startOfToday) || WriteFileAtomically(path, bytes, SyncToDisk::No);
-}
+bool ReplaceCacheFile(const QString& path, const QByteArray& bytes) { return WriteFileAtomically(path, bytes, SyncToDisk::No); }
 
 // Data first, index last: an index never names a data file that is missing
-// or half written.
+// or half written. A new or changed data file gets its index written anew
+// without comparing: the old one, if any, belongs to other bytes.
 bool WriteEntry(const Host& host, const QString& location, const QString& index, const QByteArray& bytes)
 {
     // Without a cache folder the files would land in the current one.
     if (host.cacheFolder.isEmpty())
         return false;
-    const QDateTime startOfToday = QDate::currentDate().startOfDay();
-    return StoreCacheFile(CacheDataPath(host, location), bytes, startOfToday)
-        && StoreCacheFile(CacheIndexPath(host, location), index.toUtf8(), startOfToday);
+    const QString indexPath = CacheIndexPath(host, location);
+    const QByteArray indexBytes = index.toUtf8();
+    const QString dataPath = CacheDataPath(host, location);
+    if (MarkIfUnchanged(dataPath, bytes))
+        return MarkIfUnchanged(indexPath, indexBytes) || ReplaceCacheFile(indexPath, indexBytes);
+    return ReplaceCacheFile(dataPath, bytes) && ReplaceCacheFile(indexPath, indexBytes);
 }
-
 }
 
 QString CacheName(const QString& location)

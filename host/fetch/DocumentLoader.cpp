@@ -52,12 +52,15 @@ void KeepDocument(Host& host, const QString& location, const QString& text, cons
 }
 
 // Fetched whenever online, whatever the cache level; only a "200" answer is
-// the document.
+// the document. Besides the "Read Error" message, the author keeps the
+// reason of a failure, under the document's location.
 std::optional<QString> FetchDocument(Host& host, const QString& location)
 {
-    const QByteArray bytes = host.Inet1.fetchBytes(location);
-    if (host.Inet1.lastErrorCode() != 0 || LastStatusCode(host) != QLatin1String("200"))
+    const QByteArray bytes = FetchBody(host, location, FetchedKind::Document);
+    if (host.Inet1.lastErrorCode() != 0 || LastStatusCode(host) != QLatin1String("200")) {
+        KeepFetchFailure(host, location, location);
         return std::nullopt;
+    }
     const QString text = DecodeText(bytes);
     KeepDocument(host, location, text, bytes);
     return text;

@@ -14,7 +14,7 @@ constexpr int32_t UseCachedCopy = 2;
 QString HeadLastModified(Host& host, const QString& location)
 {
     WaitForTransfer(host);
-    host.Inet1.startHead(location);
+    StartHeadRequest(host, location);
     WaitForTransfer(host);
     const QString value = host.Inet1.header(QStringLiteral("last-modified"));
     WaitForTransfer(host);
@@ -36,8 +36,11 @@ CachedCopyCheck CheckCachedCopy(Host& host, const QString& location)
 std::optional<QByteArray> DownloadResource(Host& host, const QString& location)
 {
     WaitForTransfer(host);
-    QByteArray bytes = host.Inet1.fetchBytes(location);
-    if (!LastTransferSucceeded(host))
-        return std::nullopt;
-    return bytes;
+    QByteArray bytes = FetchBody(host, location, FetchedKind::Resource);
+    if (LastTransferSucceeded(host))
+        return bytes;
+    // Outside a script line (the loading image, a form's background) the
+    // location stands for the line.
+    KeepFetchFailure(host, location, host.scriptLine.isEmpty() ? location : host.scriptLine);
+    return std::nullopt;
 }

@@ -20,6 +20,7 @@ struct CachedCopyCheck {
 CachedCopyCheck CheckCachedCopy(Host& host, const QString& location);
 
 // The body of the location; nullopt when the fetch failed (no answer, a cut
-// transfer, a status other than 2xx), so that an error page never stands in
-// for the resource.
+// transfer, a status other than 2xx, a limit passed), so that an error page
+// never stands in for the resource. A failure is kept as a diagnostic of the
+// script line that asked.
 std::optional<QByteArray> DownloadResource(Host& host, const QString& location);

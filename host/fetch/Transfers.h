@@ -17,6 +17,21 @@ QString LastStatusCode(Host& host);
 // (FTP reports 200 on success).
 bool LastTransferSucceeded(Host& host);
 
+// What a host fetch asks for: a script, or a picture or file.
+enum class FetchedKind { Document, Resource };
+
+// The whole body of the location within the limits of its kind: a body past
+// the size limit, or a request past the total time, fails.
+QByteArray FetchBody(Host& host, const QString& location, FetchedKind kind);
+
+// Starts a HEAD request within the total time limit.
+void StartHeadRequest(Host& host, const QString& location);
+
+// Keeps a diagnostic for the last request, which failed: its line is the
+// given one, its message the location and the reason (the transfer's own
+// description, or the server's status line).
+void KeepFetchFailure(Host& host, const QString& location, const QString& line);
+
 // The system's temporary folder, with a trailing "/".
 QString TempFolder();
 

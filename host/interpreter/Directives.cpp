@@ -5,6 +5,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/script/Value.h"
+#include "host/window/Cursors.h"
 #include "host/window/LoadingWindow.h"
 #include "platform/Taskbar.h"
 #include <QColor>
@@ -128,6 +129,7 @@ void PreloadPictureList(Host& host, ParseState& state)
             continue;
         if (EndsPreloadList(line))
             return;
+        const ScriptLineScope naming(host, line);
         try {
             PreloadPicture(host, ReadString(host, line, 1));
         } catch (const ScriptError& error) {
@@ -214,25 +216,37 @@ void SetMaskColorDirective(Host& host, ParseState&, const QString& line)
 
 // The cursor directives read their cursor (a constant, a number or a file)
 // as a string value at their own column, so that an operand that fails is
-// reported at its line.
-// The cursors themselves are the window layer's.
+// reported at its line. A cursor that cannot be loaded changes nothing, and
+// the directive says nothing of it.
 
-void SetGlobalCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetGlobalCursorColumn); }
+void SetGlobalCursorDirective(Host& host, ParseState&, const QString& line)
+{
+    SetGlobalCursor(host, ReadString(host, line, SetGlobalCursorColumn));
+}
 
-void SetFormCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetFormCursorColumn); }
+void SetFormCursorDirective(Host& host, ParseState&, const QString& line)
+{
+    SetFormCursor(host, ReadString(host, line, SetFormCursorColumn));
+}
 
-void SetButtonCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetButtonCursorColumn); }
+void SetButtonCursorDirective(Host& host, ParseState&, const QString& line)
+{
+    SetButtonCursor(host, ReadString(host, line, SetButtonCursorColumn));
+}
 
 void SetTextButtonCursorDirective(Host& host, ParseState&, const QString& line)
 {
-    ReadString(host, line, SetTextButtonCursorColumn);
+    SetTextButtonCursor(host, ReadString(host, line, SetTextButtonCursorColumn));
 }
 
 void SetGraphButtonCursorDirective(Host& host, ParseState&, const QString& line)
 {
-    ReadString(host, line, SetGraphButtonCursorColumn);
+    SetGraphButtonCursor(host, ReadString(host, line, SetGraphButtonCursorColumn));
 }
 
 // Its column is the separator after the keyword: a blank makes no
 // difference, «SETINPUTBOXCURSOR=…» passes the "=" into the operand.
-void SetInputBoxCursorDirective(Host& host, ParseState&, const QString& line) { ReadString(host, line, SetInputBoxCursorColumn); }
+void SetInputBoxCursorDirective(Host& host, ParseState&, const QString& line)
+{
+    SetInputBoxCursor(host, ReadString(host, line, SetInputBoxCursorColumn));
+}

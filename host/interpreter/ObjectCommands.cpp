@@ -1,11 +1,11 @@
 #include "host/interpreter/ObjectCommands_p.h"
 
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/Pictures.h"
 #include "host/interpreter/ObjectBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/Background.h"
 #include "platform/Controls.h"
 #include <QLatin1String>

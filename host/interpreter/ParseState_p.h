@@ -41,6 +41,21 @@ struct ParseState {
 // comment removed. A ScriptError abandons the statement.
 using StatementHandler = void (*)(Host& host, ParseState& state, const QString& line);
 
+// Names the line being carried out to the fetches it makes, for their
+// diagnostics; an event script that runs meanwhile names its own lines, and
+// this one is named again when the scope ends.
+class ScriptLineScope {
+public:
+    ScriptLineScope(Host& host, const QString& line);
+    ~ScriptLineScope();
+    ScriptLineScope(const ScriptLineScope&) = delete;
+    ScriptLineScope& operator=(const ScriptLineScope&) = delete;
+
+private:
+    Host& m_host;
+    QString m_outer;
+};
+
 // Keeps an error of a script line in the host's diagnostics.
 void ReportError(Host& host, const QString& line, const ScriptError& error);
 

@@ -10,6 +10,7 @@
 #include "host/interpreter/PropertyLines_p.h"
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
+#include "host/window/Regions.h"
 #include <QLatin1String>
 
 namespace {
@@ -121,6 +122,7 @@ void CarryOutLine(Host& host, ParseState& state)
     const QString line = StatementText(state.line(state.lineNumber));
     if (line.isEmpty())
         return;
+    const ScriptLineScope naming(host, line);
     // A failing line is abandoned and reported; the script goes on.
     try {
         CarryOutStatement(host, state, line);
@@ -130,6 +132,15 @@ void CarryOutLine(Host& host, ParseState& state)
 }
 
 } // namespace
+
+ScriptLineScope::ScriptLineScope(Host& host, const QString& line)
+    : m_host(host)
+    , m_outer(host.scriptLine)
+{
+    m_host.scriptLine = line;
+}
+
+ScriptLineScope::~ScriptLineScope() { m_host.scriptLine = m_outer; }
 
 void ReportError(Host& host, const QString& line, const ScriptError& error)
 {
@@ -144,6 +155,10 @@ void ApplyFormBitmap(Host& host, const ParseState& state)
         const QImage picture = GetPicture(host, state.formBitmap);
         host.frmStartUp->hide();
         host.frmMain->setPicture(picture);
+        // A plain picture sizes the window as the other backgrounds do, or
+        // the window could never be seen.
+        if (!picture.isNull())
+            SizeFormToPicture(host, *host.frmMain, picture);
         host.backgroundMode = 0;
     } catch (const ScriptError& error) {
         ReportError(host, state.formBitmap, error);

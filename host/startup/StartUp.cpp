@@ -2,6 +2,9 @@
 
 #include "common/Folders.h"
 #include "host/Host.h"
+#include "host/commandline/CommandLine.h"
+#include "host/desktop/PreUninstall.h"
+#include "host/desktop/Shortcuts.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/Locations.h"
 #include "host/fetch/ReadError.h"
@@ -12,7 +15,6 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/startup/CachePurge.h"
-#include "host/commandline/CommandLine.h"
 #include "host/window/Shutdown.h"
 #include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"
@@ -105,7 +107,10 @@ AfterOption ApplyOption(Host& host, StartValues& values, const OptionMatch& matc
         values.relative = true;
         break;
     case CommandOption::PostInstall:
+        CreateDesktopShortcuts(host);
+        return AfterOption::EndProgram;
     case CommandOption::PreUninstall:
+        PreUninstall(host);
         return AfterOption::EndProgram;
     case CommandOption::NoMove:
         break;
@@ -238,19 +243,22 @@ QString FirstItem(const QString& text)
 
 // The whole body of an "http://" launch document names the script. A fetch
 // that no server answered has no status code: the message then shows none.
+// It is a document fetch like a script's, with its limits and, on failure,
+// its diagnostic.
 std::optional<QString> ReadRemoteLaunchDocument(Host& host, const QString& document)
 {
     if (!IsOnline(host)) {
         ShowNotConnected(host);
         return std::nullopt;
     }
-    const QString text = host.Inet1.fetchText(document);
+    const QByteArray bytes = FetchBody(host, document, FetchedKind::Document);
     const QString status = LastStatusCode(host);
     if (host.Inet1.lastErrorCode() != 0 || status != QLatin1String("200")) {
+        KeepFetchFailure(host, document, document);
         ShowCouldNotOpen(host, document, status);
         return std::nullopt;
     }
-    return text;
+    return DecodeText(bytes);
 }
 
 // The text that names the script; nullopt when the program ends.
@@ -298,7 +306,22 @@ std::optional<QString> ScriptLocation(Host& host, const QString& item)
     return ResolveLocation(host, stripped);
 }
 
-StartOutcome RunScript(Host& host, QString script)
+// A window of no size that holds objects shows none of them: the author
+// learns why.
+void ReportUnsizedWindow(Host& host, const QString& location)
+{
+    if (host.frmMain->width() != 0 && host.frmMain->height() != 0)
+        return;
+    for (int n = 1; n <= host.objects.count(); ++n) {
+        if (host.objects.entry(n).kind != QLatin1String("FORM")) {
+            host.diagnostics.push_back(
+                { location, QStringLiteral("The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP") });
+            return;
+        }
+    }
+}
+
+StartOutcome RunScript(Host& host, const QString& location, QString script)
 {
     if (script.isEmpty()) {
         host.nothingLoaded = true;
@@ -307,6 +330,7 @@ StartOutcome RunScript(Host& host, QString script)
     host.frmMain->setWidth(0);
     host.frmMain->setHeight(0);
     parseContent(host, std::move(script));
+    ReportUnsizedWindow(host, location);
     return StartOutcome::Running;
 }
 
@@ -335,7 +359,7 @@ StartOutcome Form_Load(Host& host, const QString& commandLine)
     const std::optional<QString> location = ScriptLocation(host, *item);
     if (!location)
         return StartOutcome::Ended;
-    return RunScript(host, LoadDocument(host, *location));
+    return RunScript(host, *location, LoadDocument(host, *location));
 }
 
 // Showing frmMain runs its load handler; the window appears once the script

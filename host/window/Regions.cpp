@@ -184,6 +184,14 @@ void ShapeFormFromPicture(Host& host, Form& form, const QImage& picture)
     form.setMask(OutlineMask(picture, FormWindowSize(picture)));
 }
 
+void SizeFormToPicture(Host& host, Form& form, const QImage& picture)
+{
+    const ScreenMetrics& screen = host.platform.screen;
+    CheckPictureSize(host, QStringLiteral("FORM"), picture.width(), picture.height());
+    SizeToPicture(screen, form, picture);
+    CentreWhereUnset(screen, form);
+}
+
 void ShapeButtonFromPicture(Control& button, const QImage& picture)
 {
     button.setMask(OutlineMask(picture, QSize(button.width(), button.height())));

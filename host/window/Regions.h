@@ -28,6 +28,9 @@ QRegion RegionFromOutline(const std::vector<OutlinePoint>& outline);
 // Sizes the form to the picture, centres it where its left or top is still
 // unset, and cuts its window to the picture's outline.
 void ShapeFormFromPicture(Host& host, Form& form, const QImage& picture);
+// Sizes the form to the picture and centres it where its left or top is
+// still unset, without cutting it: the plain picture background.
+void SizeFormToPicture(Host& host, Form& form, const QImage& picture);
 // Cuts the button's own window to the picture's outline; it keeps its place
 // and size.
 void ShapeButtonFromPicture(Control& button, const QImage& picture);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "platform/qt/CompositingWatch.h"
 #include "platform/qt/QtControls.h"
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +22,11 @@ public:
 
     void setPicture(const QImage& picture);
     void setBackColor(const QColor& color);
+    // The alpha picture replaces back colour and picture; with
+    // withAlpha false it is drawn as it stands, opaque where it is.
+    void setAlphaPicture(const QImage& picture, bool withAlpha);
+    // The window as it draws itself, without its mask.
+    QImage drawnImage();
     void setCloseHook(std::function<void(QCloseEvent*)> hook) { m_closeHook = std::move(hook); }
     // Children that cover the client area and follow its size.
     void addCoveringChild(QWidget* child);
@@ -36,6 +44,8 @@ protected:
 private:
     QImage m_picture;
     QColor m_backColor;
+    QImage m_alphaPicture;
+    bool m_withAlpha = false;
     std::function<void(QCloseEvent*)> m_closeHook;
     std::vector<QPointer<QWidget>> m_coveringChildren;
     ControlEventSink m_events;
@@ -61,6 +71,7 @@ public:
     void setTop(int twips) override;
     void setWidth(int twips) override;
     void setHeight(int twips) override;
+    void setPosition(int leftTwips, int topTwips) override;
 
     bool isVisible() const override;
     void show() override;
@@ -85,10 +96,33 @@ public:
     void setBackColor(const QColor& color) override;
 
     void setClipSurface(const QColor& color, bool visible) override;
+    void setClipSurfaceRegion(const std::optional<QRegion>& region) override;
     void setLabelVisible(bool visible) override;
 
     void setSystemCloseHandler(std::function<void()> handler) override;
     void closeThroughSystem() override;
+
+    void setAlphaPicture(const QImage& picture) override;
+    bool hasAlphaPicture() const override { return !m_alphaPicture.isNull(); }
+    bool isComposited() const override;
+
+    void setLayered(bool on) override;
+    bool isLayered() const override { return m_layered; }
+    void setLayerAttributes(const std::optional<QColor>& key, int constantAlpha) override;
+    std::optional<QColor> colorKey() const override { return m_layered ? m_colorKey : std::nullopt; }
+    std::optional<QRegion> shownRegion() const override;
+
+    void raise() override;
+    void captureMouse() override;
+    void releaseMouse() override;
+    bool hasMouseCapture() const override { return m_captured; }
+    void restoreThroughSystem() override;
+    void setWindowEvents(WindowEvents events) override;
+
+    std::optional<QCursor> classCursor(CursorClass cursorClass) const override;
+    void setClassCursor(CursorClass cursorClass, const std::optional<QCursor>& cursor) override;
+    QCursor cursor() const override;
+    void setCursor(const QCursor& cursor) override;
 
     QImage grabImage() override;
 
@@ -105,6 +139,13 @@ private:
     void applyWindowFlags();
     Qt::WindowFlags windowFlags() const;
     void handleClose(QCloseEvent* event);
+    bool filterWindowEvent(QEvent* event);
+    void showAlphaPicture();
+    void scheduleColorKey();
+    void applyColorKey();
+    void applyWidgetMask();
+    void applyClassCursor(Control& control);
+    friend class FormEventFilter;
 
     FormKind m_kind;
     ScreenMetrics m_metrics;
@@ -123,6 +164,18 @@ private:
     QImage m_picture;
     std::function<void()> m_closeHandler;
     std::vector<std::unique_ptr<Control>> m_controls;
+    QImage m_alphaPicture;
+    std::unique_ptr<CompositingWatch> m_compositing;
+    std::optional<QRegion> m_alphaShape;
+    bool m_layered = false;
+    std::optional<QColor> m_colorKey;
+    // The pixels the colour key leaves of the window.
+    std::optional<QRegion> m_keyRegion;
+    QTimer m_keyTimer;
+    bool m_captured = false;
+    WindowEvents m_windowEvents;
+    std::unique_ptr<QObject> m_eventFilter;
+    std::array<std::optional<QCursor>, 4> m_classCursors;
 };
 
 // The top-level widget behind a form; nullptr once it is gone.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -91,6 +92,24 @@ bool UserInput::doubleClick(Control& control)
 }
 
 bool UserInput::point(Form& form, MouseAction action, QPoint position) { return pointAtWidget(WidgetOf(form), action, position); }
+
+bool UserInput::pointAtWindow(Form& form, MouseAction action, QPoint position, MouseButton which)
+{
+    QWidget* widget = WidgetOf(form);
+    QWindow* window = widget ? widget->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    const Qt::MouseButton pressed = which == MouseButton::Left ? Qt::LeftButton : Qt::RightButton;
+    if (action == MouseAction::Down || action == MouseAction::DoubleClick)
+        m_windowButtons |= pressed;
+    else if (action == MouseAction::Up)
+        m_windowButtons &= ~pressed;
+    const Qt::MouseButton button = action == MouseAction::Move ? Qt::NoButton : pressed;
+    QMouseEvent event(
+        MouseEventType(action), position, position, window->mapToGlobal(position), button, m_windowButtons, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    return true;
+}
 
 bool UserInput::type(Control& control, const QString& text)
 {

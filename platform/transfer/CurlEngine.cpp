@@ -1,7 +1,9 @@
 #include "platform/transfer/TransferEngine.h"
 
-#include <QList>
+#include <algorithm>
+#include <chrono>
 #include <curl/curl.h>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -17,13 +19,41 @@ bool isFtpUrl(const QString& url) { return url.startsWith(QLatin1String("ftp:"),
 // FTP servers send their reply lines ("220 ...", "331 ...") through the header
 // channel too; only the "Name: value" lines the transfer library makes from
 // the file's facts count as headers.
-bool isNameValueLine(const QByteArray& line)
+bool isNameValueLine(QByteArrayView line)
 {
     if (line.isEmpty() || (line[0] >= '0' && line[0] <= '9'))
         return false;
     const qsizetype colon = line.indexOf(':');
-    return colon > 0 && !line.left(colon).contains(' ');
+    return colon > 0 && !line.first(colon).contains(' ');
 }
+
+// The lines of a header block, each ended by CR LF.
+template <typename Visit> void ForEachLine(const QByteArray& block, Visit visit)
+{
+    qsizetype start = 0;
+    while (start < block.size()) {
+        qsizetype end = block.indexOf("\r\n", start);
+        if (end < 0)
+            end = block.size();
+        visit(QByteArrayView(block).sliced(start, end - start));
+        start = end + 2;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A transfer must move at least this much on average over the stall span;
+// a server that trickles a few bytes at a time cannot hold it for ever.
+constexpr curl_off_t SlowestBytesPerSecond = 1024;
+// Status and header lines of one response are a few hundred bytes; a server
+// that sends header lines without end is cut off here.
+constexpr qsizetype LargestHeaderBlock = 1024 * 1024;
+
+// The bytes a transfer has moved by a moment, sampled as it runs.
+struct Progress {
+    Clock::time_point when;
+    curl_off_t bytes;
+};
 
 struct CurlState {
     CURLM* multi = nullptr;
@@ -31,44 +61,85 @@ struct CurlState {
     bool running = false;
     bool ftp = false;
     QByteArray body;
-    QList<QByteArray> headerLines;
+    // The last response's status and header lines, each ended by CR LF.
+    QByteArray headerBlock;
     long replyCode = 0;
     int errorCode = 0;
     QString errorText;
     char errorBuffer[CURL_ERROR_SIZE] {};
     long connectTimeout = 15;
     long stallTime = 30;
+    long totalTimeout = 120;
+    qint64 bodyLimit = 64 * 1024 * 1024;
+    bool bodyLimitPassed = false;
+    bool tooSlow = false;
+    // Samples of the running transfer, the oldest one at most a stall span
+    // and one sampling step old.
+    std::deque<Progress> progress;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self)
     {
-        static_cast<CurlState*>(self)->body.append(data, static_cast<qsizetype>(size * count));
+        auto* p = static_cast<CurlState*>(self);
+        const auto length = static_cast<qsizetype>(size * count);
+        if (length > p->bodyLimit - p->body.size()) {
+            // Returning less than was handed over stops the transfer.
+            p->bodyLimitPassed = true;
+            return 0;
+        }
+        p->body.append(data, length);
         return size * count;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self)
     {
         auto* p = static_cast<CurlState*>(self);
-        QByteArray line(data, static_cast<qsizetype>(size * count));
+        QByteArrayView line(data, static_cast<qsizetype>(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         // A new status line starts a new response (after a redirect or an
         // interim 100 answer): only the last response's headers count.
         if (line.startsWith("HTTP/"))
-            p->headerLines.clear();
-        if (!line.isEmpty())
-            p->headerLines.append(line);
+            p->headerBlock.clear();
+        if (line.isEmpty())
+            return size * count;
+        if (p->headerBlock.size() + line.size() > LargestHeaderBlock)
+            return 0;
+        p->headerBlock.append(line).append("\r\n");
         return size * count;
+    }
+
+    // Stops the transfer once it has moved less than SlowestBytesPerSecond
+    // on average over the last stall span.
+    static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
+    {
+        auto* p = static_cast<CurlState*>(self);
+        if (p->stallTime <= 0)
+            return 0;
+        const Progress now { Clock::now(), received + sent };
+        const Clock::duration span = std::chrono::seconds(p->stallTime);
+        const Clock::duration step = span / 30;
+        if (now.when - p->progress.back().when >= step)
+            p->progress.push_back(now);
+        while (p->progress.size() > 1 && now.when - p->progress[1].when >= span)
+            p->progress.pop_front();
+        const Progress& oldest = p->progress.front();
+        if (now.when - oldest.when < span || now.bytes - oldest.bytes >= SlowestBytesPerSecond * p->stallTime)
+            return 0;
+        p->tooSlow = true;
+        return 1;
     }
 
     void begin(const QString& url, bool head)
     {
         waitIdle();
         body.clear();
-        headerLines.clear();
+        headerBlock.clear();
         replyCode = 0;
         errorCode = 0;
         errorText.clear();
         errorBuffer[0] = '\0';
+        bodyLimitPassed = false;
+        tooSlow = false;
         ftp = isFtpUrl(url);
 
         const QByteArray u = url.toUtf8();
@@ -77,8 +148,11 @@ struct CurlState {
         if (!head)
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallTime);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, totalTimeout);
+        // A body announced larger than the limit is refused before it comes;
+        // one that does not say its size stops at the limit (onBody).
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, head ? curl_off_t(0) : curl_off_t(std::max<qint64>(bodyLimit, 0)));
+        progress.assign(1, Progress { Clock::now(), 0 });
         curl_multi_add_handle(multi, easy);
         running = true;
     }
@@ -103,15 +177,43 @@ struct CurlState {
         curl_multi_remove_handle(multi, easy);
         running = false;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &replyCode);
-        errorCode = static_cast<int>(result);
-        if (result != CURLE_OK) {
-            errorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
-            // A transfer that broke off is no answer, whatever status came
-            // before the break: never report it as "200".
-            if (!ftp)
-                headerLines.clear();
-            body.clear();
+        if (result == CURLE_OK) {
+            errorCode = 0;
+            return;
         }
+        const Failure failure = describe(result);
+        errorCode = static_cast<int>(failure.code);
+        errorText = failure.text;
+        // A transfer that broke off is no answer, whatever status came
+        // before the break: never report it as "200".
+        if (!ftp)
+            headerBlock.clear();
+        body.clear();
+    }
+
+    struct Failure {
+        CURLcode code;
+        QString text;
+    };
+
+    // Our own limits are told apart from the transfer library's failures,
+    // which it describes itself.
+    Failure describe(CURLcode result) const
+    {
+        if (bodyLimitPassed || result == CURLE_FILESIZE_EXCEEDED)
+            return { CURLE_FILESIZE_EXCEEDED, QStringLiteral("The answer passed the size limit of %1 bytes").arg(bodyLimit) };
+        if (tooSlow) {
+            return { CURLE_OPERATION_TIMEDOUT,
+                QStringLiteral("The transfer moved less than %1 bytes a second over %2 seconds")
+                    .arg(SlowestBytesPerSecond)
+                    .arg(stallTime) };
+        }
+        const QString text = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+        // The transfer library names the scheme only, also when a redirect
+        // asked for it.
+        if (result == CURLE_UNSUPPORTED_PROTOCOL)
+            return { result, QStringLiteral("Only http, https and ftp can be fetched, also through a redirect: ") + text };
+        return { result, text };
     }
 
     void waitIdle()
@@ -130,10 +232,10 @@ struct CurlState {
         else
             return {};
         QString text = status + QStringLiteral("\r\n");
-        for (const QByteArray& line : headerLines) {
+        ForEachLine(headerBlock, [&text](QByteArrayView line) {
             if (isNameValueLine(line))
                 text += QString::fromUtf8(line) + QStringLiteral("\r\n");
-        }
+        });
         return text;
     }
 };
@@ -153,6 +255,8 @@ public:
     int lastErrorCode() const override { return m_state.errorCode; }
     QString lastErrorText() const override { return m_state.errorText; }
     void setTimeouts(long connectSeconds, long stallSeconds) override;
+    void setBodyLimit(qint64 maxBytes) override { m_state.bodyLimit = maxBytes; }
+    void setTotalTimeout(long seconds) override { m_state.totalTimeout = seconds; }
 
 private:
     CurlState m_state;
@@ -169,6 +273,9 @@ CurlEngine::CurlEngine()
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlState::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_state);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_state.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlState::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &m_state);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
@@ -210,22 +317,23 @@ bool CurlEngine::stillExecuting()
 
 QString CurlEngine::header(const QString& name) const
 {
-    const QByteArray wanted = name.toLatin1().toLower() + ':';
-    for (const QByteArray& line : m_state.headerLines) {
-        if (line.toLower().startsWith(wanted))
-            return QString::fromUtf8(line.mid(wanted.size()).trimmed());
-    }
-    return {};
+    const QByteArray wanted = name.toLatin1() + ':';
+    QString value;
+    bool found = false;
+    ForEachLine(m_state.headerBlock, [&](QByteArrayView line) {
+        if (!found && line.size() >= wanted.size() && line.first(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0) {
+            value = QString::fromUtf8(line.sliced(wanted.size()).trimmed());
+            found = true;
+        }
+    });
+    return value;
 }
 
 QString CurlEngine::allHeaders() const
 {
     if (m_state.ftp)
         return m_state.ftpHeaders();
-    QString text;
-    for (const QByteArray& line : m_state.headerLines)
-        text += QString::fromUtf8(line) + QStringLiteral("\r\n");
-    return text;
+    return QString::fromUtf8(m_state.headerBlock);
 }
 
 void CurlEngine::setTimeouts(long connectSeconds, long stallSeconds)

@@ -17,6 +17,8 @@ public:
     virtual int lastErrorCode() const = 0;
     virtual QString lastErrorText() const = 0;
     virtual void setTimeouts(long connectSeconds, long stallSeconds) = 0;
+    virtual void setBodyLimit(qint64 maxBytes) = 0;
+    virtual void setTotalTimeout(long seconds) = 0;
 };
 
 using CreateTransferEngineFunction = TransferEngine* (*)();

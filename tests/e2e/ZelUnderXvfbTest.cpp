@@ -3,16 +3,25 @@
 // closing the window the way a window manager does ends ZEL.
 #include "tests/e2e/MoxletFolder.h"
 #include "tests/e2e/XWindowClose.h"
+#include <QBuffer>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -251,6 +260,258 @@ TEST(ZelUnderXvfb, ShowsTheMoxletAndEndsWhenItsWindowIsClosed)
     ASSERT_TRUE(finished) << "ZEL went on running after its window was closed";
     EXPECT_EQ(zel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zel.exitCode(), 0) << zel.readAllStandardError().toStdString();
+}
+
+// A connection of the test's own to the display: it paints the root window
+// in one colour (as its background and as the root pixmap a compositing
+// manager draws) and reads the screen's pixels.
+class ScreenRoot {
+public:
+    explicit ScreenRoot(const QByteArray& display)
+        : m_display(XOpenDisplay(display.constData()))
+    {
+    }
+    ~ScreenRoot()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    ScreenRoot(const ScreenRoot&) = delete;
+    ScreenRoot& operator=(const ScreenRoot&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    void paint(QRgb color)
+    {
+        const Window root = DefaultRootWindow(m_display);
+        XColor x { 0, uint16_t(qRed(color) * 257), uint16_t(qGreen(color) * 257), uint16_t(qBlue(color) * 257),
+            DoRed | DoGreen | DoBlue, 0 };
+        XAllocColor(m_display, DefaultColormap(m_display, DefaultScreen(m_display)), &x);
+        const Pixmap tile = XCreatePixmap(m_display, root, 1, 1, DefaultDepth(m_display, DefaultScreen(m_display)));
+        const GC gc = XCreateGC(m_display, tile, 0, nullptr);
+        XSetForeground(m_display, gc, x.pixel);
+        XFillRectangle(m_display, tile, gc, 0, 0, 1, 1);
+        XFreeGC(m_display, gc);
+        for (const char* name : { "_XROOTPMAP_ID", "_XSETROOT_ID" }) {
+            const Atom atom = XInternAtom(m_display, name, False);
+            XChangeProperty(
+                m_display, root, atom, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&tile), 1);
+        }
+        XSetWindowBackground(m_display, root, x.pixel);
+        XClearWindow(m_display, root);
+        XSync(m_display, False);
+    }
+
+    QRgb pixel(int x, int y)
+    {
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return qRgb(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
+    }
+
+    bool composited()
+    {
+        const Atom selection = XInternAtom(m_display, "_NET_WM_CM_S0", False);
+        return XGetSelectionOwner(m_display, selection) != None;
+    }
+
+private:
+    Display* m_display;
+};
+
+// 100 x 80 pixels: a soft shadow of alpha 100 over most of it, a green band
+// of alpha 160 and a red face of alpha 255.
+QByteArray AlphaSkinBytes()
+{
+    QImage picture(100, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(5, 5, 90, 70), QColor(0, 0, 0, 100));
+    painter.fillRect(QRect(10, 10, 80, 8), QColor(0, 200, 0, 160));
+    painter.fillRect(QRect(20, 20, 60, 40), QColor(200, 40, 40, 255));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+constexpr QRgb RootColor = qRgb(60, 120, 240);
+// The PNG lies at screen (100, 100).
+const QPoint Face(150, 140);
+const QPoint Band(115, 113);
+const QPoint Shadow(107, 170);
+const QPoint Outside(300, 300);
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 && std::abs(qBlue(a) - qBlue(b)) <= 4;
+}
+
+std::string Text(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).toStdString(); }
+
+// Waits until the screen pixel has the colour; the colour it had last.
+QRgb WaitForPixel(ScreenRoot& root, QPoint at, QRgb expected)
+{
+    QRgb seen = 0;
+    QDeadlineTimer deadline(10000);
+    do {
+        seen = root.pixel(at.x(), at.y());
+        if (Near(seen, expected))
+            break;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return seen;
+}
+
+QRgb Blend(QRgb over, int alpha, QRgb under)
+{
+    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
+    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
+}
+
+struct AlphaRun {
+    explicit AlphaRun(const QByteArray& display)
+        : root(display)
+    {
+        moxlet.write("skin.png", AlphaSkinBytes());
+        moxlet.write("alpha.zel",
+            "TITLE 'Alpha skin'\r\n"
+            "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n");
+    }
+    MoxletFolder moxlet;
+    ScreenRoot root;
+};
+
+TEST(ZelUnderXvfb, AnAlphaSkinWithoutACompositingManagerShowsItsShape)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+    AlphaRun run(server.display());
+    ASSERT_TRUE(run.root.isOpen());
+    run.root.paint(RootColor);
+    ZelOnDisplay zel(server.display(), run.moxlet.launch("alpha.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted());
+    ASSERT_EQ(WaitForWindow(server.display(), "Alpha skin", zel.process()).size(), 2)
+        << "ZEL said:\n"
+        << zel.process().readAllStandardError().toStdString();
+
+    // Inside the shape: the pixels of alpha 128 or more, opaque in their own
+    // colour; outside it, what lies below, never black.
+    EXPECT_EQ(Text(WaitForPixel(run.root, Face, qRgb(200, 40, 40))), Text(qRgb(200, 40, 40)));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Band, qRgb(0, 200, 0))), Text(qRgb(0, 200, 0)));
+    EXPECT_EQ(Text(run.root.pixel(Shadow.x(), Shadow.y())), Text(RootColor));
+    EXPECT_EQ(Text(run.root.pixel(Outside.x(), Outside.y())), Text(RootColor));
+}
+
+// xcompmgr starts while the Moxlet runs: the alpha window switches to its
+// alpha, and a shadow pixel blends the PNG with the root window; it stops,
+// and the window shows its shape again.
+TEST(ZelUnderXvfb, AnAlphaSkinUnderXcompmgrBlendsItsShadow)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xcompmgr = QStandardPaths::findExecutable("xcompmgr");
+    if (xvfb.isEmpty() || xcompmgr.isEmpty())
+        GTEST_SKIP() << "Xvfb and xcompmgr are needed";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+    AlphaRun run(server.display());
+    ASSERT_TRUE(run.root.isOpen());
+    run.root.paint(RootColor);
+    ZelOnDisplay zel(server.display(), run.moxlet.launch("alpha.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted());
+    ASSERT_EQ(WaitForWindow(server.display(), "Alpha skin", zel.process()).size(), 2)
+        << "ZEL said:\n"
+        << zel.process().readAllStandardError().toStdString();
+    EXPECT_EQ(Text(WaitForPixel(run.root, Band, qRgb(0, 200, 0))), Text(qRgb(0, 200, 0)));
+
+    QProcess compositor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.display());
+    compositor.setProcessEnvironment(environment);
+    compositor.start(xcompmgr, {});
+    ASSERT_TRUE(compositor.waitForStarted());
+    QDeadlineTimer deadline(10000);
+    while (!run.root.composited() && !deadline.hasExpired())
+        QThread::msleep(100);
+    ASSERT_TRUE(run.root.composited()) << "xcompmgr did not take the compositing selection";
+
+    const QRgb shadow = Blend(qRgb(0, 0, 0), 100, RootColor);
+    const QRgb band = Blend(qRgb(0, 200, 0), 160, RootColor);
+    EXPECT_EQ(Text(WaitForPixel(run.root, Shadow, shadow)), Text(shadow));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Band, band)), Text(band));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Face, qRgb(200, 40, 40))), Text(qRgb(200, 40, 40)));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Outside, RootColor)), Text(RootColor));
+
+    // When it stops, the window goes back to its opaque shape.
+    compositor.terminate();
+    compositor.waitForFinished();
+    EXPECT_EQ(Text(WaitForPixel(run.root, Band, qRgb(0, 200, 0))), Text(qRgb(0, 200, 0)));
+    EXPECT_EQ(Text(WaitForPixel(run.root, Shadow, RootColor)), Text(RootColor));
+}
+
+// Under a window manager, which raises the window it sees clicked, a press
+// on the PNG keeps the objects above it, and the drag moves the pair.
+TEST(ZelUnderXvfb, AnAlphaSkinUnderAWindowManagerDragsWithItsObjectsOnTop)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        GTEST_SKIP() << "Xvfb and openbox are needed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to drag";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+    AlphaRun run(server.display());
+    ASSERT_TRUE(run.root.isOpen());
+    run.root.paint(RootColor);
+    QProcess manager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.display());
+    environment.insert("HOME", run.moxlet.folder());
+    manager.setProcessEnvironment(environment);
+    manager.start(openbox, {});
+    ASSERT_TRUE(manager.waitForStarted());
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished();
+    });
+    QThread::msleep(1000);
+
+    run.moxlet.write("alpha.zel",
+        "TITLE 'Alpha skin'\r\n"
+        "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME go\r\n LEFT 30\r\n TOP 30\r\n WIDTH 30\r\n HEIGHT 16\r\nENDOBJECT\r\n");
+    ZelOnDisplay zel(server.display(), run.moxlet.launch("alpha.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted());
+    ASSERT_EQ(WaitForWindow(server.display(), "Alpha skin", zel.process()).size(), 2)
+        << "ZEL said:\n"
+        << zel.process().readAllStandardError().toStdString();
+    const QRgb face = qRgb(200, 40, 40);
+    ASSERT_EQ(Text(WaitForPixel(run.root, QPoint(175, 155), face)), Text(face));
+
+    // A press on the face beside the button, a drag of (20, 10) and a release.
+    XdoTool(server.display(), { "mousemove", "170", "150", "mousedown", "1" });
+    QThread::msleep(300);
+    XdoTool(server.display(), { "mousemove", "180", "155" });
+    QThread::msleep(200);
+    XdoTool(server.display(), { "mousemove", "190", "160" });
+    QThread::msleep(200);
+    XdoTool(server.display(), { "mouseup", "1" });
+
+    EXPECT_EQ(Text(WaitForPixel(run.root, QPoint(195, 165), face)), Text(face));
+    EXPECT_EQ(Text(WaitForPixel(run.root, QPoint(110, 110), RootColor)), Text(RootColor));
+    // The button's centre, moved along with the pair, shows the button.
+    const QRgb button = run.root.pixel(165, 147);
+    EXPECT_FALSE(Near(button, face)) << Text(button);
+    EXPECT_FALSE(Near(button, RootColor)) << Text(button);
 }
 
 } // namespace

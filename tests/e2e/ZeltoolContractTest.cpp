@@ -339,7 +339,11 @@ TEST(ZeltoolState, ReportsObjectsWithTheirRecordsAndControls)
     const ZeltoolRun run = RunState({ moxlet.launch("main.zel") });
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ExpectMessages(run, {});
-    EXPECT_EQ(run.state["diagnostics"].toArray().size(), 0);
+    // The window has no background, so none of its objects can be seen.
+    const QJsonArray diagnostics = run.state["diagnostics"].toArray();
+    ASSERT_EQ(diagnostics.size(), 1);
+    EXPECT_EQ(diagnostics[0].toObject()["message"].toString(),
+        "The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP");
 
     const QJsonArray objects = run.state["objects"].toArray();
     struct Expected {
@@ -620,6 +624,72 @@ TEST(ZeltoolUsage, OwnFailuresExitNonZeroWithoutJson)
         EXPECT_TRUE(run.state.isEmpty());
         EXPECT_FALSE(run.errors.isEmpty());
     }
+}
+
+// A 60 x 40 PNG: transparent but for an opaque block from (10, 10) to
+// (49, 29) inside a half-transparent band of alpha 150 from (5, 5).
+QByteArray AlphaSkinBytes()
+{
+    QImage picture(60, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 5; y < 35; ++y) {
+        for (int x = 5; x < 55; ++x) {
+            const bool face = x >= 10 && x < 50 && y >= 10 && y < 30;
+            picture.setPixel(x, y, face ? qRgba(200, 40, 40, 255) : qRgba(0, 0, 0, 150));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The alpha window pair as zeltool reports it: the cursors, a drag by the
+// PNG through the hook, and a restore after MINIMIZE.
+TEST(ZeltoolEvents, AnAlphaBackgroundDragsAndRestoresThroughTheSystem)
+{
+    MoxletFolder moxlet;
+    moxlet.write("skin.png", AlphaSkinBytes());
+    moxlet.write("cursor.cur", "not a cursor file");
+    moxlet.write("main.zel",
+        "SHOWINTASKBAR FALSE\r\nSETFORMCURSOR ZEL.MPHand\r\nSETINPUTBOXCURSOR 32513\r\nSETTEXTBUTTONCURSOR 'cursor.cur'\r\n"
+        "OBJECT FORM\r\n NAME main\r\n LEFT 100\r\n TOP 50\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n NAME small\r\n CAPTION 'Min'\r\n LEFT 12\r\n TOP 12\r\n WIDTH 30\r\n HEIGHT 12\r\n"
+        " EVENT CLICK\r\n  MINIMIZE\r\n ENDEVENT\r\nENDOBJECT\r\n");
+    moxlet.write(
+        "events.txt", "startupdown 20 20\nstartupmove 30 25\nstartupmove 33 27\nstartupup 33 27\nclick small\nrestore\n");
+    const ZeltoolRun run = RunState({ moxlet.launch("main.zel") }, { "--events", moxlet.path("events.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(ZeltoolReports(run).isEmpty()) << run.errors.toStdString();
+
+    const QJsonObject windows = run.state["windows"].toObject();
+    const QJsonObject main = windows["frmMain"].toObject();
+    const QJsonObject startUp = windows["frmStartUp"].toObject();
+    EXPECT_EQ(run.state["settings"].toObject()["backgroundMode"].toInt(), 2);
+    // Each position is a pixel of the window where it stands at that moment:
+    // the pointer went (10, 5) and then (13, 7) across the screen.
+    EXPECT_EQ(main["left"].toInt(), 123);
+    EXPECT_EQ(main["top"].toInt(), 62);
+    EXPECT_EQ(startUp["left"].toInt(), 123);
+    EXPECT_EQ(startUp["top"].toInt(), 62);
+    EXPECT_EQ(startUp["width"].toInt(), 61);
+    EXPECT_EQ(startUp["height"].toInt(), 41);
+    // Uncomposited: the PNG's pixels of alpha 128 or more.
+    EXPECT_EQ(startUp["mask"].toObject()["area"].toInt(), 50 * 30);
+    // The restore applied SHOWINTASKBAR FALSE again after MINIMIZE gave the
+    // window a taskbar button.
+    EXPECT_FALSE(main["minimized"].toBool());
+    EXPECT_FALSE(main["taskbar"].toBool());
+
+    for (const char* window : { "frmMain", "frmStartUp", "frmLoading" })
+        EXPECT_EQ(windows[window].toObject()["cursor"].toString(), "32649") << window;
+    const QJsonObject cursors = run.state["settings"].toObject()["cursors"].toObject();
+    EXPECT_EQ(cursors["form"].toString(), "32649");
+    EXPECT_EQ(cursors["inputBoxes"].toString(), "32513");
+    // A file that is no cursor changes nothing.
+    EXPECT_EQ(cursors["textButtons"].toString(), "default");
+    EXPECT_EQ(cursors["graphButtons"].toString(), "default");
 }
 
 } // namespace

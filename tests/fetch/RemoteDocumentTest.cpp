@@ -196,5 +196,9 @@ TEST_F(RemoteDocument, AnHttpLaunchDocumentThatCannotBeHadEndsWithAConnectionErr
         EXPECT_EQ(StartHost(t.host, document), StartOutcome::Ended);
         ExpectMessages(
             t.shown(), { { "Connection Error", "Could not open " + document + "\r\n\r\nCode: " + code, MessageIcon::Critical } });
+        // The author also keeps the reason, under the document's location.
+        ASSERT_EQ(t.host.diagnostics.size(), 1u);
+        EXPECT_EQ(t.host.diagnostics.front().line, document);
+        EXPECT_TRUE(t.host.diagnostics.front().message.startsWith(document + ": "));
     }
 }

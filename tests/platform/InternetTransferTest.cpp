@@ -93,6 +93,48 @@ TEST_F(InternetTransferTest, FailuresNeverReportStatus200)
     }
 }
 
+TEST_F(InternetTransferTest, EndlessSlowAndHugeAnswersStopAtTheirLimits)
+{
+    struct Row {
+        const char* name;
+        HttpRoute route;
+        qint64 bodyLimit;
+        long totalSeconds;
+        const char* reason;
+    };
+    constexpr qint64 Limit = 4096;
+    constexpr qint64 NoSmallLimit = qint64(1) << 50;
+    const std::vector<Row> rows = {
+        // The stall check alone never fired: every byte restarted it.
+        { "a server that sends two bytes a second",
+            { .path = "/trickle", .generatedBytes = 40, .pieceBytes = 2, .intervalSeconds = 1 }, Limit, 0,
+            "less than 1024 bytes a second" },
+        { "a fast answer without end",
+            { .path = "/endless", .generatedBytes = qint64(1) << 40, .pieceBytes = 65536, .intervalSeconds = 0.02 }, NoSmallLimit,
+            2, "timed out" },
+        { "a body announced larger than the limit", { .path = "/huge", .generatedBytes = 1'000'000 }, Limit, 0, "size limit" },
+        { "a body larger than the limit that does not say its size",
+            { .path = "/huge-unsized", .generatedBytes = 1'000'000, .announceSize = false }, Limit, 0, "size limit" },
+        { "one byte past the limit", { .path = "/just-over", .generatedBytes = Limit + 1, .announceSize = false }, Limit, 0,
+            "size limit" },
+    };
+    m_transfer.setTimeouts(5, 2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_http.setRoute(row.route);
+        m_transfer.setBodyLimit(row.bodyLimit);
+        m_transfer.setTotalTimeout(row.totalSeconds);
+        EXPECT_TRUE(m_transfer.fetchBytes(m_http.url(row.route.path)).isEmpty());
+        EXPECT_NE(m_transfer.lastErrorCode(), 0);
+        EXPECT_TRUE(m_transfer.lastErrorText().contains(row.reason)) << m_transfer.lastErrorText().toStdString();
+        EXPECT_EQ(m_transfer.allHeaders(), "");
+    }
+    m_transfer.setBodyLimit(Limit);
+    m_http.setRoute({ .path = "/at-limit", .generatedBytes = Limit, .announceSize = false });
+    EXPECT_EQ(m_transfer.fetchBytes(m_http.url("/at-limit")), QByteArray(Limit, 'x'));
+    EXPECT_EQ(m_transfer.lastErrorCode(), 0);
+}
+
 TEST_F(InternetTransferTest, RefusedConnectionIsAFailure)
 {
     m_transfer.setTimeouts(2, 2);

@@ -2,7 +2,9 @@
 
 #include "platform/NamedMutex.h"
 #include "tests/fetch/TestHost.h"
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QStandardPaths>
 
 namespace {
@@ -311,4 +313,46 @@ TEST(StartHost, AScriptThatExitsLeavesNothingToRun)
     EXPECT_EQ(t.start(t.launch), StartOutcome::Ended);
     EXPECT_FALSE(t.host.frmMain->isVisible());
     EXPECT_TRUE(t.shown().empty());
+}
+
+// A plain picture gives the window its size, centred when unplaced; a window
+// of no size that holds objects says why nothing shows.
+TEST(StartHost, APlainBitmapSizesTheWindowAndAWindowOfNoSizeIsReported)
+{
+    const QString noSize = "The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    struct Case {
+        const char* name;
+        QByteArray script;
+        QRect geometry; // pixels
+        bool reported;
+    };
+    const Case cases[] = {
+        { "plain bitmap, unplaced", "OBJECT FORM\r\nBITMAP 'plain.bmp'\r\nENDOBJECT\r\nOBJECT BUTTON\r\nENDOBJECT\r\n",
+            QRect(512 - 20, 384 - 10, 40, 20), false },
+        { "plain bitmap, placed", "OBJECT FORM\r\nLEFT 5\r\nTOP 6\r\nBITMAP 'plain.bmp'\r\nENDOBJECT\r\n", QRect(5, 6, 40, 20),
+            false },
+        { "no background, an object", "OBJECT FORM\r\nLEFT 5\r\nTOP 6\r\nENDOBJECT\r\nOBJECT INPUTBOX\r\nENDOBJECT\r\n",
+            QRect(5, 6, 0, 0), true },
+        { "no background, no object", "OBJECT FORM\r\nLEFT 5\r\nTOP 6\r\nENDOBJECT\r\nTITLE 'x'\r\n", QRect(5, 6, 0, 0), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartHostFixture t;
+        t.write("plain.bmp", bmp);
+        t.write("m.zel", c.script);
+        ASSERT_EQ(t.start(t.launch), StartOutcome::Running);
+        const Form& main = *t.host.frmMain;
+        EXPECT_EQ(QRect(main.left() / 15, main.top() / 15, main.width() / 15, main.height() / 15), c.geometry);
+        EXPECT_EQ(t.host.backgroundMode, 0);
+        EXPECT_FALSE(main.mask());
+        const bool reported = !t.host.diagnostics.empty() && t.host.diagnostics.back().message == noSize;
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(t.host.diagnostics.size(), c.reported ? 1u : 0u);
+    }
 }

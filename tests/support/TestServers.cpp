@@ -41,11 +41,33 @@ size_t appendTo(char* data, size_t size, size_t count, void* target)
 
 } // namespace
 
+std::optional<TlsIdentity> MakeSelfSignedIdentity(const QString& folder)
+{
+    const TlsIdentity identity { folder + QStringLiteral("/certificate.pem"), folder + QStringLiteral("/key.pem") };
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    openssl.start(QStringLiteral("openssl"),
+        { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+            "subjectAltName=IP:127.0.0.1", "-keyout", identity.key, "-out", identity.certificate });
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return std::nullopt;
+    return identity;
+}
+
 TestHttpServer::TestHttpServer() { m_port = startAndReadPort(m_process, { supportFile("http_server.py") }); }
+
+TestHttpServer::TestHttpServer(const TlsIdentity& tls)
+    : m_tls(true)
+{
+    m_port = startAndReadPort(m_process, { supportFile("http_server.py"), "--tls", tls.certificate, tls.key });
+}
 
 TestHttpServer::~TestHttpServer() { stop(m_process); }
 
-QString TestHttpServer::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+QString TestHttpServer::url(const QString& path) const
+{
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(m_port).arg(path);
+}
 
 QByteArray TestHttpServer::control(const QString& path, const QByteArray& postBody) const
 {
@@ -56,6 +78,7 @@ QByteArray TestHttpServer::control(const QString& path, const QByteArray& postBo
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendTo);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
     if (!postBody.isNull()) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.constData());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
@@ -79,6 +102,11 @@ void TestHttpServer::setRoute(const HttpRoute& route)
     spec["stall"] = route.stallSeconds;
     if (route.cutAfter >= 0)
         spec["cut_after"] = route.cutAfter;
+    if (route.generatedBytes >= 0)
+        spec["generate"] = route.generatedBytes;
+    spec["announce"] = route.announceSize;
+    spec["piece"] = route.pieceBytes;
+    spec["interval"] = route.intervalSeconds;
     control("/__control/route", QJsonDocument(spec).toJson(QJsonDocument::Compact));
 }
 

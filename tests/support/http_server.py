@@ -2,11 +2,16 @@
 """An HTTP server for the tests, on 127.0.0.1, whose answers the test sets.
 
 Prints the port it listens on as the first line of stdout, then serves until
-killed. Control requests (never counted):
+killed. With "--tls CERTIFICATE KEY" it speaks HTTPS with that identity. Control requests (never counted):
   POST /__control/route   JSON {"path", "status", "body" (base64), "headers",
                           "delay" (seconds before answering), "cut_after"
                           (bytes of the body sent before the connection is
-                          cut), "stall" (seconds to wait after the headers)}
+                          cut), "stall" (seconds to wait after the headers),
+                          "generate" (the body is that many bytes of "x", made
+                          as they are sent), "announce" (false: no
+                          Content-Length, the body ends with the connection),
+                          "piece" and "interval" (the body is sent in pieces
+                          of that many bytes, that many seconds apart)}
   GET  /__control/counts  JSON {"GET /path": n, "HEAD /path": n, ...,
                           "connections": n}
   POST /__control/reset   forgets routes and counts
@@ -14,6 +19,7 @@ Unknown paths answer 404.
 """
 import base64
 import json
+import ssl
 import sys
 import threading
 import time
@@ -82,10 +88,15 @@ class Handler(BaseHTTPRequestHandler):
             return
         time.sleep(spec.get("delay", 0))
         body = base64.b64decode(spec.get("body", ""))
+        length = spec.get("generate", len(body))
         self.send_response(spec.get("status", 200))
         for name, value in spec.get("headers", {}).items():
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
+        if spec.get("announce", True):
+            self.send_header("Content-Length", str(length))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
         self.end_headers()
         self.wfile.flush()
         time.sleep(spec.get("stall", 0))
@@ -98,7 +109,22 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
             return
-        self.wfile.write(body)
+        try:
+            self.send_body(spec, body, length)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    def send_body(self, spec, body, length):
+        piece = spec.get("piece") or 65536
+        interval = spec.get("interval", 0)
+        sent = 0
+        while sent < length:
+            size = min(piece, length - sent)
+            self.wfile.write(body[sent:sent + size] if "generate" not in spec else b"x" * size)
+            self.wfile.flush()
+            sent += size
+            if interval and sent < length:
+                time.sleep(interval)
 
     do_GET = serve
     do_HEAD = serve
@@ -108,6 +134,12 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        # A client that refuses the certificate fails the handshake in
+        # accept(); the server drops that connection and serves on.
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -48,7 +48,7 @@ void PrepareHost(Host& host)
     host.frmStartUp->show();
 }
 
-TEST(ApplyBackground, CutsFrmMainToTheBitmapAndIgnoresTheAlphaLocation)
+TEST(ApplyBackground, CutsFrmMainToTheBitmap)
 {
     struct Case {
         const char* name;
@@ -59,8 +59,6 @@ TEST(ApplyBackground, CutsFrmMainToTheBitmapAndIgnoresTheAlphaLocation)
     };
     const Case cases[] = {
         { "bitmap", "skin.bmp", "", false, true },
-        { "bitmap and alpha: the bitmap alone", "skin.bmp", "glow.png", false, true },
-        { "alpha alone: nothing", "", "glow.png", false, false },
         { "neither: nothing", "", "", false, false },
         { "alpha up, bitmap", "skin.bmp", "", true, true },
         { "alpha up, neither: taken down to mode 0", "", "", true, false },

@@ -156,6 +156,39 @@ void ApplyFormPointer(Host& host, UserInput& input, const EventAction& action)
     input.point(*host.frmMain, FormMouseAction(action.verb), *position);
 }
 
+MouseAction StartUpMouseAction(const QString& verb)
+{
+    if (verb == QLatin1String("startupdown"))
+        return MouseAction::Down;
+    if (verb == QLatin1String("startupup"))
+        return MouseAction::Up;
+    return MouseAction::Move;
+}
+
+// The left button and the pointer on frmStartUp, delivered to its window as
+// the system does, so the mouse hook sees them first.
+void ApplyStartUpPointer(Host& host, UserInput& input, const EventAction& action)
+{
+    const std::optional<QPoint> position = WindowPixel(action);
+    if (!position)
+        return;
+    if (!host.frmStartUp->isVisible()) {
+        ReportSkipped(action, QStringLiteral("needs the start-up window shown (an alpha background)"));
+        return;
+    }
+    if (!input.pointAtWindow(*host.frmStartUp, StartUpMouseAction(action.verb), *position))
+        ReportSkipped(action, QStringLiteral("cannot reach the start-up window"));
+}
+
+void ApplyRestore(Host& host, UserInput&, const EventAction& action)
+{
+    if (!host.frmMain->isMinimized()) {
+        ReportSkipped(action, QStringLiteral("needs the main window minimised"));
+        return;
+    }
+    host.frmMain->restoreThroughSystem();
+}
+
 void ApplyType(Host& host, UserInput& input, const EventAction& action)
 {
     const auto [name, text] = SplitFirstWord(action.operand);
@@ -202,6 +235,10 @@ const QHash<QString, ActionHandler>& ActionHandlers()
         { "formdown", ApplyFormPointer },
         { "formmove", ApplyFormPointer },
         { "formup", ApplyFormPointer },
+        { "startupdown", ApplyStartUpPointer },
+        { "startupmove", ApplyStartUpPointer },
+        { "startupup", ApplyStartUpPointer },
+        { "restore", ApplyRestore },
         { "type", ApplyType },
         { "key", ApplyKey },
         { "navigate", ApplyNavigate },

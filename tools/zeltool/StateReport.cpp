@@ -1,6 +1,7 @@
 #include "tools/zeltool/StateReport.h"
 
 #include "host/Host.h"
+#include "host/window/Cursors.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessStarter.h"
 #include "platform/Screen.h"
@@ -20,7 +21,19 @@ QJsonValue PositionJson(int twips, double twipsPerPixel)
     return TwipsToPixels(twips, twipsPerPixel);
 }
 
-QJsonObject WindowJson(const Form& form, const ScreenMetrics& screen)
+QJsonObject CursorsJson(const Host& host)
+{
+    return QJsonObject {
+        { "form", CursorDescription(host, CursorTarget::Form) },
+        { "textButtons", CursorDescription(host, CursorTarget::TextButtons) },
+        { "graphButtons", CursorDescription(host, CursorTarget::GraphButtons) },
+        { "inputBoxes", CursorDescription(host, CursorTarget::InputBoxes) },
+    };
+}
+
+// The mask is what the window shows of itself: its region, its colour key
+// and the shape of an alpha picture, which counts as uncomposited here.
+QJsonObject WindowJson(const Host& host, const Form& form, const ScreenMetrics& screen)
 {
     return QJsonObject {
         { "caption", form.caption() },
@@ -33,7 +46,8 @@ QJsonObject WindowJson(const Form& form, const ScreenMetrics& screen)
         { "topmost", form.isTopmost() },
         { "taskbar", HasTaskbarButton(form) },
         { "minimized", form.isMinimized() },
-        { "mask", MaskJson(form.mask()) },
+        { "mask", MaskJson(form.shownRegion()) },
+        { "cursor", CursorDescription(host, CursorTarget::Form) },
     };
 }
 
@@ -41,9 +55,9 @@ QJsonObject WindowsJson(const Host& host)
 {
     const ScreenMetrics& screen = host.platform.screen;
     return QJsonObject {
-        { "frmMain", WindowJson(*host.frmMain, screen) },
-        { "frmStartUp", WindowJson(*host.frmStartUp, screen) },
-        { "frmLoading", WindowJson(*host.frmLoading, screen) },
+        { "frmMain", WindowJson(host, *host.frmMain, screen) },
+        { "frmStartUp", WindowJson(host, *host.frmStartUp, screen) },
+        { "frmLoading", WindowJson(host, *host.frmLoading, screen) },
     };
 }
 
@@ -92,6 +106,7 @@ QJsonObject SettingsJson(const Host& host)
         { "baseFolder", host.baseFolder },
         { "dataFolder", host.dataFolder },
         { "cacheFolder", host.cacheFolder },
+        { "cursors", CursorsJson(host) },
     };
 }
 

@@ -1,0 +1,285 @@
+// Under Xvfb: 200 hook drag steps of the alpha window pair against 200 steps
+// that move two plain frameless Qt windows of the same sizes by the same
+// offsets, each step done when the X server reports both windows at their
+// new place; and the resident memory of ZEL on a Moxlet with a 600 x 400 PNG
+// skin against the same Moxlet with a bitmap skin.
+#include "BenchEnvironment.h"
+#include "host/Host.h"
+#include "host/interpreter/parseContent.h"
+#include "host/script/Constants.h"
+#include "host/window/Hook.h"
+#include "platform/MessageBox.h"
+#include "platform/NetworkState.h"
+#include "platform/ProcessStarter.h"
+#include "platform/qt/QtForm_p.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <poll.h>
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+constexpr int Steps = 200;
+constexpr int Rounds = 5;
+
+QByteArray StartXvfb(QProcess& xvfb)
+{
+    for (int number = 200; number < 250; ++number) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        xvfb.start(
+            "Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
+        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
+        if (xvfb.canReadLine())
+            return ":" + xvfb.readLine().trimmed();
+        xvfb.kill();
+        xvfb.waitForFinished();
+    }
+    return {};
+}
+
+QImage Skin(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 90));
+    painter.drawRoundedRect(QRect(8, 10, width - 10, height - 12), 30, 30);
+    painter.setBrush(QColor(40, 90, 170));
+    painter.drawRoundedRect(QRect(0, 0, width - 12, height - 14), 30, 30);
+    return picture;
+}
+
+// Where the X server has the window, in root coordinates.
+QPoint ServerPosition(Display* display, WId window)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, Window(window), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return QPoint(x, y);
+}
+
+// Lets Qt work until the server reports both windows at their places.
+bool WaitForPlaces(Display* display, WId first, QPoint firstAt, WId second, QPoint secondAt)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (ServerPosition(display, first) == firstAt && ServerPosition(display, second) == secondAt)
+            return true;
+    }
+    return false;
+}
+
+struct Offsets {
+    int dx;
+    int dy;
+};
+Offsets StepOffset(int step) { return { (step % 20) < 10 ? 2 : -2, (step % 14) < 7 ? 1 : -1 }; }
+
+double HookDragSeconds(Host& host, Display* display)
+{
+    const WId main = WidgetOf(*host.frmMain)->winId();
+    const WId startUp = WidgetOf(*host.frmStartUp)->winId();
+    QPoint pointer(300, 300);
+    MouseHookProc(host, { MouseMessage::LeftDown, pointer, host.frmStartUp.get() });
+    QPoint at = ServerPosition(display, main);
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < Steps; ++step) {
+        const Offsets offset = StepOffset(step);
+        pointer += QPoint(offset.dx, offset.dy);
+        at += QPoint(offset.dx, offset.dy);
+        MouseHookProc(host, { MouseMessage::Move, pointer, host.frmStartUp.get() });
+        if (!WaitForPlaces(display, main, at, startUp, at))
+            return -1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    MouseHookProc(host, { MouseMessage::LeftUp, pointer, host.frmStartUp.get() });
+    return seconds;
+}
+
+double PlainMoveSeconds(QWidget& first, QWidget& second, Display* display)
+{
+    QPoint at = ServerPosition(display, first.winId());
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < Steps; ++step) {
+        const Offsets offset = StepOffset(step);
+        at += QPoint(offset.dx, offset.dy);
+        first.move(at);
+        second.move(at);
+        if (!WaitForPlaces(display, first.winId(), at, second.winId(), at))
+            return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The drag, timed in rounds that alternate between the two kinds; the best
+// round of each counts.
+double DragRatio(const QString& folder, Display* display)
+{
+    RecordingMessageBoxService messages;
+    FixedNetworkState network { false };
+    RecordingProcessStarter processes;
+    Platform platform { messages, network, processes, PrimaryScreenMetrics(), folder + "/ZEL" };
+    Host host(platform);
+    host.baseFolder = folder + "/";
+    host.dataFolder = folder + "/";
+    host.cacheFolder = folder + "/cache/";
+    RegisterConstants(host.store);
+    host.frmStartUp->load();
+    host.frmMain->load();
+    host.frmMain->setLeft(100 * 15);
+    host.frmMain->setTop(100 * 15);
+    parseContent(host,
+        "OBJECT FORM\nALPHABLENDBITMAP 'skin.png'\nSETSHAPEBMP\nENDOBJECT\n"
+        "OBJECT BUTTON\nCAPTION 'One'\nLEFT 40\nTOP 40\nENDOBJECT\n");
+    host.frmMain->show();
+
+    QWidget first(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    QWidget second(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    first.setGeometry(100, 100, 600, 400);
+    second.setGeometry(100, 100, 601, 401);
+    second.show();
+    first.show();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents();
+
+    double hook = 1e9;
+    double plain = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        const double h = HookDragSeconds(host, display);
+        const double p = PlainMoveSeconds(first, second, display);
+        if (h < 0 || p < 0)
+            return -1;
+        hook = std::min(hook, h);
+        plain = std::min(plain, p);
+    }
+    std::printf("drag step: hook %.1f us, plain %.1f us\n", hook / Steps * 1e6, plain / Steps * 1e6);
+    return hook / plain;
+}
+
+long ResidentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// ZEL's resident memory once its window shows and has settled.
+long ZelResidentKb(const QByteArray& display, const QString& launch, const QString& home, Display* x)
+{
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, True);
+    QProcess zel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(display));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", home);
+    environment.remove("XDG_DATA_HOME");
+    zel.setProcessEnvironment(environment);
+    zel.start(ZEL_PROGRAM, { launch });
+    if (!zel.waitForStarted(10000))
+        return 0;
+    QElapsedTimer waited;
+    waited.start();
+    bool mapped = false;
+    while (!mapped && waited.elapsed() < 20000) {
+        while (XPending(x)) {
+            XEvent event;
+            XNextEvent(x, &event);
+            mapped = mapped || event.type == MapNotify;
+        }
+        pollfd fd { ConnectionNumber(x), POLLIN, 0 };
+        poll(&fd, 1, 100);
+    }
+    QThread::msleep(1000);
+    const long kb = mapped ? ResidentKb(zel.processId()) : 0;
+    zel.kill();
+    zel.waitForFinished(10000);
+    return kb;
+}
+
+void WriteMoxlet(const QString& folder, const QString& name, const QByteArray& background)
+{
+    QFile script(folder + "/" + name + ".zel");
+    script.open(QIODevice::WriteOnly);
+    script.write("TITLE 'Memory bench'\r\nOBJECT FORM\r\n" + background + "\r\nSETSHAPEBMP\r\nENDOBJECT\r\n"
+        + "OBJECT BUTTON\r\nCAPTION 'One'\r\nLEFT 40\r\nTOP 40\r\nENDOBJECT\r\n"
+        + "OBJECT INPUTBOX\r\nLEFT 40\r\nTOP 80\r\nENDOBJECT\r\n");
+    QFile launch(folder + "/" + name + ".txt");
+    launch.open(QIODevice::WriteOnly);
+    launch.write(name.toUtf8() + ".zel\r\n");
+}
+
+double MemoryRatio(const QByteArray& display, const QString& folder, const QString& home, Display* x)
+{
+    WriteMoxlet(folder, "alpha", "ALPHABLENDBITMAP 'skin.png'");
+    WriteMoxlet(folder, "bitmap", "BITMAP 'skin.bmp'");
+    long alpha = 0;
+    long bitmap = 0;
+    for (int round = 0; round < 3; ++round) {
+        alpha += ZelResidentKb(display, folder + "/alpha.txt", home, x);
+        bitmap += ZelResidentKb(display, folder + "/bitmap.txt", home, x);
+    }
+    if (alpha == 0 || bitmap == 0)
+        return -1;
+    std::printf("resident memory: PNG skin %ld kB, bitmap skin %ld kB\n", alpha / 3, bitmap / 3);
+    return double(alpha) / double(bitmap);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    PrepareBenchEnvironment(home);
+    QProcess xvfb;
+    const QByteArray display = StartXvfb(xvfb);
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 2;
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    Display* x = XOpenDisplay(display.constData());
+
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("cache");
+    const QImage skin = Skin(600, 400);
+    skin.save(folder.filePath("skin.png"), "PNG");
+    QImage bitmap(600, 400, QImage::Format_RGB32);
+    bitmap.fill(QColor(255, 0, 255));
+    QPainter(&bitmap).drawImage(0, 0, skin);
+    bitmap.save(folder.filePath("skin.bmp"), "BMP");
+
+    const double drag = DragRatio(folder.path(), x);
+    const double memory = MemoryRatio(display, folder.path(), home.path(), x);
+    XCloseDisplay(x);
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    std::printf("drag ratio %.3f\n", drag);
+    std::printf("memory ratio %.3f\n", memory);
+    return drag > 0 && drag < 1.3 && memory > 0 && memory < 1.3 ? 0 : 1;
+}

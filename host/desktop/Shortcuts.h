@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class Host;
+
+// Writes a shortcut at linkPath that opens targetPath; the working folder,
+// the arguments and the icon are set only when given. False when the link
+// path or the target is empty or the shortcut cannot be written.
+bool CreateShortcut(const QString& linkPath, const QString& targetPath, const QString& workingFolder, const QString& arguments,
+    const QString& iconPath, int iconIndex, int showCommand);
+
+// "-postinstall": a shortcut on the user's desktop for each launch document
+// in the program's "Desktop" folder ("*.jub", then "*.zel"), titled by its
+// ".txt" companion and shown with its ".ico" companion when they exist. Each
+// shortcut's path goes to the uninstall list, written or not. Nothing is
+// reported.
+void CreateDesktopShortcuts(Host& host);

@@ -1,0 +1,9 @@
+#pragma once
+
+class Host;
+
+// While the alpha background is up, frmMain's window procedure makes
+// frmStartUp follow every move of frmMain, and applies the taskbar setting
+// again when the window is restored.
+void SubclassMainWindow(Host& host);
+void RestoreMainWindowProc(Host& host);

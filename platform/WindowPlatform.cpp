@@ -1,0 +1,41 @@
+#include "platform/WindowPlatform.h"
+
+#include <QByteArray>
+#include <cstdio>
+
+DisplayEnvironment CurrentDisplayEnvironment()
+{
+    return { qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY") };
+}
+
+WindowPlatformChoice ChooseWindowPlatform(const DisplayEnvironment& environment, WindowUse use)
+{
+    if (!environment.qpaPlatform.isEmpty())
+        return {};
+    if (!environment.display.isEmpty())
+        return { QStringLiteral("xcb"), {} };
+    if (use == WindowUse::NoWindows)
+        return { QString::fromLatin1(OffscreenPlatform), {} };
+    if (!environment.waylandDisplay.isEmpty())
+        return { {},
+            QStringLiteral("No X display (DISPLAY is not set), so the windows run on Wayland: there a Moxlet cannot place "
+                           "itself (-x:, -y:, LEFT, TOP), stay on top (ALWAYSONTOP) or be dragged; start it with XWayland "
+                           "for these.") };
+    return {};
+}
+
+void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice)
+{
+    if (!choice.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice.platform.toUtf8());
+    if (!choice.diagnostic.isEmpty())
+        std::fprintf(stderr, "%s\n", choice.diagnostic.toLocal8Bit().constData());
+}
+
+void RestoreDisplayEnvironment(const DisplayEnvironment& environment)
+{
+    if (environment.qpaPlatform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", environment.qpaPlatform.toUtf8());
+}

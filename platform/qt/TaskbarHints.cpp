@@ -1,0 +1,161 @@
+#include "platform/qt/TaskbarHints.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The _NET_WM_STATE client message's actions and the source that a normal
+// application gives.
+constexpr uint32_t StateRemove = 0;
+constexpr uint32_t StateAdd = 1;
+constexpr uint32_t SourceApplication = 1;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+struct StateAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t above = XCB_ATOM_NONE;
+};
+
+StateAtoms InternStateAtoms(xcb_connection_t* connection)
+{
+    return { Atom(connection, "_NET_WM_STATE"), Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        Atom(connection, "_NET_WM_STATE_SKIP_PAGER"), Atom(connection, "_NET_WM_STATE_ABOVE") };
+}
+
+std::vector<xcb_atom_t> ReadStates(xcb_connection_t* connection, xcb_window_t window, const StateAtoms& atoms)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, atoms.state, XCB_ATOM_ATOM, 0, 1024);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::vector<xcb_atom_t> states;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        states.assign(values, values + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+    }
+    free(reply);
+    return states;
+}
+
+// A window that is not mapped keeps its wanted states in the property,
+// where the window manager reads them when it maps the window. Qt adds its
+// own states to the property and keeps what it finds there.
+void WriteStates(xcb_connection_t* connection, xcb_window_t window, const StateAtoms& atoms, bool skip)
+{
+    std::vector<xcb_atom_t> states = ReadStates(connection, window, atoms);
+    const std::vector<xcb_atom_t> before = states;
+    std::erase_if(states, [&](xcb_atom_t atom) { return atom == atoms.skipTaskbar || atom == atoms.skipPager; });
+    if (skip) {
+        states.push_back(atoms.skipTaskbar);
+        states.push_back(atoms.skipPager);
+    }
+    if (states == before)
+        return;
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
+    free(reply);
+    return root;
+}
+
+// A mapped window asks the window manager for a change of two states (the
+// second may be none).
+void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
+    xcb_atom_t second)
+{
+    const xcb_window_t root = RootOf(connection, window);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = messageType;
+    message.data.data32[0] = action;
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
+    message.data.data32[3] = SourceApplication;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+class TaskbarHintsFilter : public QObject {
+public:
+    TaskbarHintsFilter(QWidget* window, xcb_connection_t* connection)
+        : QObject(window)
+        , m_window(window)
+        , m_connection(connection)
+        , m_atoms(InternStateAtoms(connection))
+    {
+    }
+
+protected:
+    // The show event comes before the window is mapped.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+            applyStates();
+        return false;
+    }
+
+private:
+    void applyStates()
+    {
+        const bool skip = m_window->windowType() == Qt::Tool;
+        const bool above = m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        const auto window = xcb_window_t(m_window->windowHandle()->winId());
+        WriteStates(m_connection, window, m_atoms, skip);
+        // Once the event that shows the window is done, it is mapped. The
+        // taskbar switch hides and shows the window at once, and a window
+        // manager that clears the states of a withdrawn window may do so
+        // after they were written for the new map: asking again mends that,
+        // for the topmost state too.
+        QTimer::singleShot(0, this, [this, window, skip, above] {
+            if (!m_window || !m_window->isVisible() || !m_window->windowHandle()
+                || xcb_window_t(m_window->windowHandle()->winId()) != window)
+                return;
+            RequestStates(
+                m_connection, window, m_atoms.state, skip ? StateAdd : StateRemove, m_atoms.skipTaskbar, m_atoms.skipPager);
+            if (above)
+                RequestStates(m_connection, window, m_atoms.state, StateAdd, m_atoms.above, XCB_ATOM_NONE);
+        });
+    }
+
+    QPointer<QWidget> m_window;
+    xcb_connection_t* m_connection;
+    StateAtoms m_atoms;
+};
+
+}
+
+void WatchTaskbarHints(QWidget* window)
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    window->installEventFilter(new TaskbarHintsFilter(window, x11->connection()));
+}
