@@ -12,6 +12,7 @@
 #include "tools/zeltool/Shots.h"
 #include "tools/zeltool/StateReport.h"
 #include "tools/zeltool/ToolOptions.h"
+#include "tools/zeltool/UpdateCommands.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,8 @@ void PrepareEnvironment(const QTemporaryFile* screenConfiguration)
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = RunUpdateCommand(RawArguments(argc, argv)))
+        return *status;
     const std::optional<ToolOptions> options = ParseToolOptions(RawArguments(argc, argv));
     if (!options) {
         PrintError(QString::fromLatin1(ToolUsage()));

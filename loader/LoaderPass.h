@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class InternetTransfer;
+class ProcessStarter;
+class SplashWindow;
+
+struct LoaderStart {
+    // The loader's own file.
+    QString loaderFile;
+    // The loader's words joined by single blanks.
+    QString commandLine;
+    // The publisher's public key built into the loader (base64), "" for none.
+    QByteArray builtInKey;
+};
+
+struct LoaderServices {
+    InternetTransfer& transfer;
+    ProcessStarter& processes;
+    SplashWindow& splash;
+};
+
+// One pass of the loader: settings, log, update check across the
+// repositories, download and silent installation of a verified newer
+// setup, or the start of the host with the loader's words.
+void RunLoaderPass(const LoaderStart& start, LoaderServices& services);

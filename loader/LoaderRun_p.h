@@ -1,0 +1,57 @@
+#pragma once
+
+#include "loader/LoaderLog.h"
+#include "loader/LoaderPass.h"
+#include "loader/LoaderSettings.h"
+#include "loader/UpdateInfo.h"
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The state of one pass, shared by the steps of the flow.
+struct LoaderRun {
+    explicit LoaderRun(LoaderServices& s)
+        : services(s)
+    {
+    }
+
+    LoaderServices& services;
+    LoaderLog log;
+    LoaderSettings settings = DefaultSettings();
+    QString passThrough;
+    bool runFromIde = false;
+    QString programFolder;
+    QString dataFolder;
+    QString settingsPath;
+    QString hostVersion;
+    std::optional<UpdateOffer> offer;
+    QString previousRepository = QStringLiteral("Updates");
+    bool downloaded = false;
+    QString setupPath;
+};
+
+inline QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// The body of a request, or the reason it failed as the transfer service
+// reports it.
+struct FetchResult {
+    bool succeeded = false;
+    QByteArray body;
+    int errorCode = 0;
+    QString errorText;
+};
+
+// Fetches the URL's bytes; a body that would pass limit stops the transfer
+// and fails the request.
+FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit);
+
+// Steps 13 and 14: the verified update information applied; false when the
+// pass goes straight on to the start of the host.
+bool CheckForUpdate(LoaderRun& run, const QByteArray& publisherKey);
+// Step 15.
+void MoveRepository(LoaderRun& run);
+// Steps 16 and 17.
+void InstallNewerVersion(LoaderRun& run);
+// Shows the picture file of the program folder when the name is not empty
+// and the file exists.
+void ShowSplashIfPresent(LoaderRun& run, const QString& pictureName);

@@ -1,0 +1,124 @@
+#include "loader/LoaderSettings.h"
+
+#include "loader/EntryText.h"
+#include "loader/LoaderLog.h"
+#include "loader/SettingChecks.h"
+#include "loader/ShellText.h"
+#include "platform/LocalFiles.h"
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QChar Q = QLatin1Char('"');
+
+// The publisher's servers; the build may name others.
+#ifndef ZEL_DEFAULT_UPDATE_URLS
+#define ZEL_DEFAULT_UPDATE_URLS "https://updates1.zel.invalid/download|https://updates2.zel.invalid/download"
+#endif
+#ifndef ZEL_DEFAULT_SETUP_URL
+#define ZEL_DEFAULT_SETUP_URL "https://updates1.zel.invalid/download/ZELQuelpV2.exe"
+#endif
+
+QString SettingValueText(const SettingSlot& slot)
+{
+    if (slot.text)
+        return *slot.text;
+    if (slot.integer)
+        return QString::number(*slot.integer);
+    return *slot.boolean ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void LoadSlot(const SettingSlot& slot, const QString& text, LoaderLog& log)
+{
+    if (slot.text) {
+        QString value;
+        if (FindEntry(text, slot.key, value))
+            SetTextSetting(slot, value, log);
+    } else if (slot.integer) {
+        // A stored "-1" leaves the setting as it is.
+        QString value = QStringLiteral("-1");
+        FindEntry(text, slot.key, value);
+        if (value != QLatin1String("-1")) {
+            if (const auto number = IntegerSetting(value))
+                *slot.integer = *number;
+        }
+    } else {
+        QString value;
+        FindEntry(text, slot.key, value);
+        if (!value.isEmpty())
+            *slot.boolean = value.toUpper() == QLatin1String("TRUE");
+    }
+}
+
+} // namespace
+
+LoaderSettings DefaultSettings()
+{
+    LoaderSettings settings;
+    settings.updateUrl = QStringLiteral(ZEL_DEFAULT_UPDATE_URLS);
+    settings.setupUrl = QStringLiteral(ZEL_DEFAULT_SETUP_URL);
+    return settings;
+}
+
+std::vector<SettingSlot> SettingSlots(LoaderSettings& s)
+{
+    return {
+        { QStringLiteral("UPDATEURL"), &s.updateUrl, &RefusedUrlList },
+        { QStringLiteral("UPDATEFILE"), &s.updateFile },
+        { QStringLiteral("SETUPURL"), &s.setupUrl, &RefusedUrlList },
+        { QStringLiteral("STARTSPLASH"), &s.startSplash, &RefusedOptionalFileName },
+        { QStringLiteral("UPDATESPLASH"), &s.updateSplash, &RefusedOptionalFileName },
+        { QStringLiteral("SPLASHTIME"), nullptr, nullptr, &s.splashTime },
+        { QStringLiteral("SILENTUPDATE"), nullptr, nullptr, nullptr, &s.silentUpdate },
+        { QStringLiteral("REPOSITORY"), &s.repository, &RefusedFolderName },
+        { QStringLiteral("HISTORYCOUNT"), nullptr, nullptr, &s.historyCount },
+        { QStringLiteral("APPNAME"), &s.appName, &RefusedFileName },
+        { QStringLiteral("SILENTUPDATEPARS"), &s.silentUpdatePars },
+        { QStringLiteral("NORMALUPDATEPARS"), &s.normalUpdatePars },
+    };
+}
+
+void SetTextSetting(const SettingSlot& slot, const QString& value, LoaderLog& log)
+{
+    const QString reason = slot.refused ? slot.refused(value) : QString();
+    if (reason.isEmpty()) {
+        *slot.text = value;
+        return;
+    }
+    log.WriteLog(QStringLiteral("Refused ") + slot.key + QLatin1Char('=') + Q + value + Q + QStringLiteral(": ") + reason
+        + QStringLiteral("; keeping ") + Q + *slot.text + Q + QLatin1Char('.'));
+}
+
+void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
+{
+    if (!FileExists(path)) {
+        log.WriteLog(Q + path + Q + QStringLiteral(" does not exist, using defaults."));
+        return;
+    }
+    const std::optional<QString> text = ReadLocalTextFile(path);
+    if (!text)
+        return;
+    for (const SettingSlot& slot : SettingSlots(settings))
+        LoadSlot(slot, *text, log);
+    log.WriteLog(Q + path + Q + QStringLiteral(" loaded."));
+}
+
+void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog& log)
+{
+    log.WriteLog(QStringLiteral("Saving ") + Q + path + Q + QLatin1Char('.'));
+    LoaderSettings copy = settings;
+    QString text;
+    for (const SettingSlot& slot : SettingSlots(copy))
+        text += slot.key + QLatin1Char('=') + SettingValueText(slot) + QStringLiteral("\r\n");
+    // Written beside the file and renamed into place: a failed save leaves
+    // the previous settings whole.
+    QSaveFile file(path);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+        return;
+    const int systemError = errno;
+    log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(file.error())
+        + QStringLiteral(", ErrorDesc=") + file.errorString() + QStringLiteral(", ErrorLDLL=") + QString::number(systemError));
+}

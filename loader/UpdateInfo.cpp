@@ -1,0 +1,79 @@
+#include "loader/UpdateInfo.h"
+
+#include "loader/EntryText.h"
+#include "loader/LoaderLog.h"
+#include "loader/LoaderSettings.h"
+#include "loader/SettingChecks.h"
+#include "loader/ShellText.h"
+#include <cctype>
+
+namespace {
+
+struct FoundEntry {
+    bool present = false;
+    QString value;
+};
+
+FoundEntry Find(const Entries& entries, const QString& key)
+{
+    const int position = FindInList(entries.keys, key, true, false);
+    if (position < 1)
+        return {};
+    return { true, entries.values[position - 1] };
+}
+
+void ApplySlot(const SettingSlot& slot, const FoundEntry& entry, LoaderLog& log)
+{
+    if (!entry.present)
+        return;
+    if (slot.text) {
+        if (!entry.value.isEmpty())
+            SetTextSetting(slot, entry.value, log);
+    } else if (slot.integer) {
+        if (const auto number = IntegerSetting(entry.value))
+            *slot.integer = *number;
+    } else {
+        *slot.boolean = entry.value.toUpper() == QLatin1String("TRUE");
+    }
+}
+
+std::optional<QByteArray> SetupHash(const QString& hex)
+{
+    if (hex.size() != 64)
+        return std::nullopt;
+    for (const QChar c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
+            return std::nullopt;
+    }
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+std::optional<qint64> SetupSize(const QString& text)
+{
+    bool ok = false;
+    const qint64 size = text.toLongLong(&ok);
+    if (!ok || text.isEmpty() || text[0] < QLatin1Char('0') || text[0] > QLatin1Char('9') || size < 1 || size > SetupSizeLimit)
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
+bool IsUpdateInfoText(const QByteArray& file) { return file.left(5).toUpper() == "#!PUF"; }
+
+std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log)
+{
+    const FoundEntry version = Find(entries, QStringLiteral("VERSION"));
+    for (const SettingSlot& slot : SettingSlots(settings))
+        ApplySlot(slot, Find(entries, slot.key), log);
+    if (version.value.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> hash = SetupHash(Find(entries, QStringLiteral("SETUPSHA256")).value);
+    const std::optional<qint64> size = SetupSize(Find(entries, QStringLiteral("SETUPSIZE")).value);
+    if (!hash || !size) {
+        log.WriteLog(QStringLiteral("Version ") + version.value
+            + QStringLiteral(" is not offered: the update information names no valid SETUPSHA256 and SETUPSIZE."));
+        return std::nullopt;
+    }
+    return UpdateOffer { version.value, *hash, *size };
+}

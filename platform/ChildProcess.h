@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// A program started with an argument vector, never through a shell, whose
+// end the starting process observes.
+class ChildProcess {
+public:
+    enum class StartError { None, NotFound, PathNotFound, NotPermitted, NotExecutable, NoResources };
+
+    // nullptr, with the reason in error, when the program cannot be started.
+    static std::unique_ptr<ChildProcess> Start(const QString& program, const QStringList& arguments, StartError& error);
+
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // True once the child has ended, whatever its exit status.
+    bool hasEnded();
+
+private:
+    explicit ChildProcess(long pid)
+        : m_pid(pid)
+    {
+    }
+    long m_pid;
+    bool m_ended = false;
+};

@@ -1,0 +1,96 @@
+#include "loader/LoaderLog.h"
+#include "tests/loader/LogLines.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoaderLogTest : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath("ZELLoader.log"); }
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray contents() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LoaderLogTest, AFirstPassBeginsWithTheStartMarker)
+{
+    LoaderLog log;
+    log.OpenLog(path(), 1048576);
+    log.WriteLog("one");
+    EXPECT_EQ(LogMessages(path()), QStringList({ "===== Log Started =====", "one" }));
+    const QString firstLine = QString::fromUtf8(contents()).section("\r\n", 0, 0);
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_TRUE(firstLine.startsWith(date + " ")) << firstLine.toStdString();
+    EXPECT_TRUE(contents().endsWith("one\r\n"));
+
+    LoaderLog next;
+    next.OpenLog(path(), 1048576);
+    EXPECT_EQ(LogMessages(path()), QStringList({ "===== Log Started =====", "one", "", "===== Log Started =====" }));
+}
+
+TEST_F(LoaderLogTest, LevelsAboveTheLogLevelAreNotWritten)
+{
+    LoaderLog log;
+    log.WriteLog("before open");
+    log.OpenLog(path(), 1048576);
+    log.WriteLog("detail", 1);
+    EXPECT_EQ(LogMessages(path()), QStringList({ "===== Log Started =====" }));
+}
+
+struct TrimRow {
+    const char* name;
+    qint64 limit;
+    QStringList kept;
+};
+
+TEST_F(LoaderLogTest, OpeningTrimsTheOldestLinesByTheirCharacters)
+{
+    // Five lines of ten characters: 60 bytes with their line breaks.
+    const QStringList lines = { "1111111111", "2222222222", "3333333333", "4444444444", "5555555555" };
+    const std::vector<TrimRow> rows = {
+        { "excess below the first line's length keeps every line", 55, lines },
+        { "excess of exactly two lines keeps the later three", 40, lines.mid(2) },
+        { "excess inside the third line keeps it", 35, lines.mid(2) },
+        { "line breaks are not counted", 30, lines.mid(3) },
+        { "limit at the size trims nothing", 60, lines },
+        { "limit 0 trims nothing", 0, lines },
+    };
+    for (const TrimRow& row : rows) {
+        writeFile(lines.join("\r\n").toUtf8() + "\r\n");
+        LoaderLog log;
+        log.OpenLog(path(), row.limit);
+        const QString text = QString::fromUtf8(contents());
+        EXPECT_TRUE(text.startsWith(row.kept.join("\r\n") + "\r\n")) << row.name;
+        EXPECT_EQ(LogMessages(path()).mid(row.kept.size()), QStringList({ "", "===== Log Started =====" })) << row.name;
+        EXPECT_FALSE(QFile::exists(path() + ".org")) << row.name;
+    }
+}
+
+TEST_F(LoaderLogTest, AFailedTrimLeavesThePassWithoutEntries)
+{
+    const QByteArray old = QByteArray(100, 'x') + "\r\n";
+    writeFile(old);
+    // An ".org" that cannot be deleted stops the trim before logging is on.
+    QDir().mkpath(path() + ".org/held");
+    LoaderLog log;
+    log.OpenLog(path(), 10);
+    log.WriteLog("lost");
+    EXPECT_EQ(contents(), old);
+}
+
+} // namespace
