@@ -19,6 +19,7 @@ const TargetFolder Targets[] = {
     { "script", FuzzScript },
     { "picture", FuzzPicture },
     { "cache_index", FuzzCacheIndex },
+    { "entry_text", FuzzEntryText },
 };
 
 QStringList InputsOf(const QString& kind, const char* target)

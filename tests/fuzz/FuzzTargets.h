@@ -14,6 +14,8 @@ void FuzzScript(const uint8_t* data, size_t size);
 void FuzzPicture(const uint8_t* data, size_t size);
 // The input as the index file of a cached location, read as the cache does.
 void FuzzCacheIndex(const uint8_t* data, size_t size);
+// The input as an entry text of the loader (settings, update information).
+void FuzzEntryText(const uint8_t* data, size_t size);
 
 // Sets HOME, the data and runtime folders (below home) and the offscreen
 // platform, and keeps the browser engine out: it cannot run instrumented.
