@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/fetch/DocumentLoader.h"
 #include "host/fetch/PictureTable.h"
 #include "host/fetch/TransferLimits.h"
 #include "host/records/RecordTables.h"
@@ -13,6 +14,7 @@
 #include "platform/InternetTransfer.h"
 #include "platform/NamedMutex.h"
 #include "platform/Platform.h"
+#include "platform/RunningHosts.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,6 +45,11 @@ public:
     // "ZELMutex", held until the process ends: the loader learns from it
     // that a host runs.
     std::unique_ptr<NamedMutex> hostMutex;
+    // This host's place among the hosts the user runs; NEW starts no host
+    // past maxRunningHosts, so a Moxlet that opens itself twice cannot
+    // double the hosts without end.
+    std::unique_ptr<HostRegistration> hostRegistration;
+    int32_t maxRunningHosts = 64;
 
     std::unique_ptr<Form> frmStartUp;
     std::unique_ptr<Form> frmMain;
@@ -114,6 +121,7 @@ public:
     PictureTable pictures;
     // Locations being loaded by LoadDocument, outermost first.
     QStringList includeStack;
+    DocumentLimits documentLimits;
     std::vector<Diagnostic> diagnostics;
     // The script line being carried out, "" between lines: a fetch that
     // fails names it in its diagnostic.

@@ -7,12 +7,18 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Between a file's name and the writer's process id in its temporary name.
+constexpr const char* TemporaryMark = ".~";
 
 enum class EntryKind { Any, Folder };
 
@@ -180,7 +186,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDis
     // file never share a temporary one, and rename(2) replaces the old file
     // in one step.
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".~" + QByteArray::number(::getpid());
+    const QByteArray temporary = target + TemporaryMark + QByteArray::number(::getpid());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
@@ -191,6 +197,19 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDis
         return false;
     }
     return true;
+}
+
+bool IsOrphanedTemporaryFile(const QString& fileName)
+{
+    const qsizetype mark = fileName.lastIndexOf(QLatin1String(TemporaryMark));
+    if (mark < 0)
+        return false;
+    bool isNumber = false;
+    const qint64 pid = QStringView(fileName).sliced(mark + qstrlen(TemporaryMark)).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    // EPERM: the process lives, under another user.
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::optional<QDateTime> ModifiedIfHolding(const QString& path, const QByteArray& bytes)

@@ -33,6 +33,11 @@ enum class SyncToDisk { Yes, No };
 // crash or a kill never leaves a half-written file. False on failure.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync = SyncToDisk::Yes);
 
+// True for the temporary name WriteFileAtomically (SyncToDisk::No) gives a
+// file when the process that wrote it has ended: a host killed while it
+// wrote left it behind, and nothing will ever rename it.
+bool IsOrphanedTemporaryFile(const QString& fileName);
+
 // The time of the last change of the plain file at path when it holds
 // exactly these bytes; nullopt when it holds others or cannot be read. A
 // pipe or a device is never waited on.

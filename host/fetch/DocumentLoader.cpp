@@ -8,6 +8,8 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "platform/LocalFiles.h"
+#include <QStringView>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -93,44 +95,145 @@ QString IncludeArgument(Host& host, const QString& raw, const QString& directive
     }
 }
 
-// What a "%" line contributes: the included text for %INCLUDE, nothing for
-// every other one.
-QString ExpandDirective(Host& host, const QString& raw, const QString& directive)
+// The text one LoadDocument call assembles, and how far it is within its
+// limits.
+struct Assembly {
+    QString text;
+    int includes = 0;
+    // How many documents are open: 1 while the top one loads its own lines.
+    int depth = 0;
+    // A limit was crossed: from here on includes add nothing.
+    bool stopped = false;
+};
+
+void LoadInto(Host& host, const QString& location, Assembly& assembly);
+
+class DepthEntry {
+public:
+    explicit DepthEntry(int& depth)
+        : m_depth(++depth)
+    {
+    }
+    ~DepthEntry() { --m_depth; }
+    DepthEntry(const DepthEntry&) = delete;
+    DepthEntry& operator=(const DepthEntry&) = delete;
+
+private:
+    int& m_depth;
+};
+
+void StopAssembly(Host& host, Assembly& assembly, const QString& location, const QString& limit)
 {
-    int position = 1;
-    if (NextToken(directive, position).toUpper() != QLatin1String("%INCLUDE"))
-        return QString();
-    const QString argument = IncludeArgument(host, raw, directive);
-    if (argument.isEmpty())
-        return QString();
-    return LoadDocument(host, ResolveLocation(host, argument));
+    assembly.stopped = true;
+    host.diagnostics.push_back({ location,
+        QStringLiteral("The script reached its limit of %1 at %2; the included text from there on is left out.")
+            .arg(limit, location) });
 }
 
-QString AssembleLines(Host& host, const QString& text)
+// An include within the limits counts and loads; past one it adds nothing.
+void IncludeDocument(Host& host, const QString& location, Assembly& assembly)
 {
-    QString assembled;
-    for (const QString& raw : SplitLines(NormalizeLineBreaks(text))) {
-        const QString directive = DirectivePart(raw);
-        if (directive.startsWith(QLatin1Char('%')))
-            assembled += ExpandDirective(host, raw, directive);
-        else
-            assembled += raw + LineEnd;
+    if (assembly.stopped)
+        return;
+    const DocumentLimits& limits = host.documentLimits;
+    if (++assembly.includes > limits.includes) {
+        StopAssembly(host, assembly, location, QStringLiteral("%1 includes").arg(limits.includes));
+        return;
     }
-    return assembled;
+    if (assembly.text.size() >= limits.characters) {
+        StopAssembly(host, assembly, location, QStringLiteral("%1 characters").arg(limits.characters));
+        return;
+    }
+    LoadInto(host, location, assembly);
+}
+
+// A "%" line: the included text for %INCLUDE, nothing for every other one.
+void ExpandDirective(Host& host, const QString& raw, Assembly& assembly)
+{
+    const QString directive = DirectivePart(raw);
+    if (!directive.startsWith(QLatin1Char('%')))
+        return;
+    int position = 1;
+    if (NextToken(directive, position).toUpper() != QLatin1String("%INCLUDE"))
+        return;
+    const QString argument = IncludeArgument(host, raw, directive);
+    if (!argument.isEmpty())
+        IncludeDocument(host, ResolveLocation(host, argument), assembly);
+}
+
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+bool StartsAsDirective(QStringView line)
+{
+    const qsizetype first = std::find_if(line.begin(), line.end(), [](QChar c) {
+        return c != QLatin1Char(' ') && c != QLatin1Char('\t');
+    }) - line.begin();
+    return first < line.size() && line.at(first) == QLatin1Char('%');
+}
+
+// A line of an included file that would carry the text past its limit stops
+// the assembly; the top document's own lines always load.
+void AppendLine(Host& host, QStringView line, Assembly& assembly)
+{
+    const bool included = assembly.depth > 1;
+    if (included && assembly.stopped)
+        return;
+    if (included && assembly.text.size() + line.size() + LineEnd.size() > host.documentLimits.characters) {
+        StopAssembly(
+            host, assembly, host.includeStack.back(), QStringLiteral("%1 characters").arg(host.documentLimits.characters));
+        return;
+    }
+    assembly.text.append(line);
+    assembly.text.append(LineEnd);
+}
+
+// The lines as NormalizeLineBreaks and SplitLines would give them (every run
+// of CR and LF ends one line; a leading run leaves one empty line), read in
+// place: a large script is not copied once more to be split.
+void AssembleLines(Host& host, const QString& text, Assembly& assembly)
+{
+    const QStringView all(text);
+    qsizetype begin = 0;
+    if (!all.isEmpty() && IsLineBreak(all.front()))
+        AppendLine(host, QStringView(), assembly);
+    while (begin < all.size()) {
+        while (begin < all.size() && IsLineBreak(all.at(begin)))
+            ++begin;
+        qsizetype end = begin;
+        while (end < all.size() && !IsLineBreak(all.at(end)))
+            ++end;
+        if (end > begin) {
+            const QStringView line = all.sliced(begin, end - begin);
+            if (StartsAsDirective(line))
+                ExpandDirective(host, line.toString(), assembly);
+            else
+                AppendLine(host, line, assembly);
+        }
+        begin = end;
+    }
+}
+
+void LoadInto(Host& host, const QString& location, Assembly& assembly)
+{
+    if (host.includeStack.contains(location))
+        return;
+    const IncludeStackEntry onStack(host, location);
+    const DepthEntry open(assembly.depth);
+    std::optional<QString> text = IsRemoteLocation(location) ? ReadRemoteDocument(host, location) : ReadLocalDocument(location);
+    if (!text) {
+        ShowReadError(host.platform.messages, location);
+        return;
+    }
+    if (assembly.depth == 1)
+        assembly.text.reserve(text->size());
+    AssembleLines(host, *text, assembly);
 }
 
 }
 
 QString LoadDocument(Host& host, const QString& location)
 {
-    if (host.includeStack.contains(location))
-        return QString();
-    const IncludeStackEntry onStack(host, location);
-    const std::optional<QString> text
-        = IsRemoteLocation(location) ? ReadRemoteDocument(host, location) : ReadLocalDocument(location);
-    if (!text) {
-        ShowReadError(host.platform.messages, location);
-        return QString();
-    }
-    return AssembleLines(host, *text);
+    Assembly assembly;
+    LoadInto(host, location, assembly);
+    return std::move(assembly.text);
 }

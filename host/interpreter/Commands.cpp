@@ -6,6 +6,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/window/LoadingWindow.h"
 #include "host/window/Shutdown.h"
+#include "platform/RunningHosts.h"
 #include "platform/Screen.h"
 #include "platform/Taskbar.h"
 #include <QLatin1String>
@@ -81,6 +82,11 @@ void NewCommand(Host& host, ParseState&, const QString& line)
     const QString document = ResolveLocation(host, path);
     if (!IsSafeDocumentPath(document)) {
         host.diagnostics.push_back({ line, QStringLiteral("NEW refuses a path with a double quote or a \" -\".") });
+        return;
+    }
+    if (CountRunningHosts() >= host.maxRunningHosts) {
+        host.diagnostics.push_back(
+            { line, QStringLiteral("NEW starts no host: %1 hosts run already.").arg(host.maxRunningHosts) });
         return;
     }
     const ScreenMetrics& screen = host.platform.screen;

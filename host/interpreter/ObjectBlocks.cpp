@@ -7,6 +7,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ParseError.h"
 #include "host/script/ScriptError.h"
+#include "host/window/Placement.h"
 #include "host/window/Regions.h"
 #include "platform/Controls.h"
 #include "platform/LocalFiles.h"
@@ -53,10 +54,7 @@ void CreateTgrButton(Host& host, int recordNumber)
     host.tgrButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("TGRBUTTON"));
     button.setCaption(record.caption);
-    button.setWidth(record.width);
-    button.setHeight(record.height);
-    button.setLeft(record.left);
-    button.setTop(record.top);
+    PlaceControl(host, button, record.name, { record.left, record.top, record.width, record.height });
     button.setVisible(record.visible);
     button.setPicture(record.bitmap, picture);
     button.setTag(recordNumber);
@@ -70,10 +68,7 @@ void CreateTxtButton(Host& host, int recordNumber)
     host.txtButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("TXTBUTTON"));
     button.setCaption(record.caption);
-    button.setWidth(record.width);
-    button.setHeight(record.height);
-    button.setLeft(record.left);
-    button.setTop(record.top);
+    PlaceControl(host, button, record.name, { record.left, record.top, record.width, record.height });
     button.setVisible(record.visible);
     button.setTag(recordNumber);
     AttachControlEvents(host, button);
@@ -86,10 +81,7 @@ void CreateGrfButton(Host& host, int recordNumber)
     Control& button = NewControl(host, ControlKind::GrfButton, host.grfButtonCount() + 1);
     host.grfButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("GRFBUTTON"));
-    button.setWidth(record.width);
-    button.setHeight(record.height);
-    button.setLeft(record.left);
-    button.setTop(record.top);
+    PlaceControl(host, button, record.name, { record.left, record.top, record.width, record.height });
     button.setPicture(record.bitmap, picture);
     button.setVisible(record.visible);
     button.setTag(recordNumber);
@@ -105,9 +97,9 @@ void CreateShpButton(Host& host, int recordNumber)
     Control& button = NewControl(host, ControlKind::ShpButton, host.shpButtonCount() + 1);
     host.shpButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("SHPBUTTON"));
-    button.setLeft(record.left);
-    button.setTop(record.top);
     button.setPicture(record.bitmap, picture);
+    PlaceControl(host, button, record.name, { record.left, record.top, {}, {} });
+    CheckPictureSize(host, record.name, picture.width(), picture.height());
     button.setVisible(record.visible);
     ShapeButtonFromPicture(button, picture);
     button.setTag(recordNumber);
@@ -140,10 +132,7 @@ void CreateInputBox(Host& host)
     Control& box = NewControl(host, ControlKind::InputBox, recordNumber);
     PlaceInstance(host.inputBox, recordNumber, &box);
     host.objects.RegisterObject(&box, record.name, QStringLiteral("INPUTBOX"));
-    box.setLeft(record.left);
-    box.setTop(record.top);
-    box.setWidth(record.width);
-    box.setHeight(record.height);
+    PlaceControl(host, box, record.name, { record.left, record.top, record.width, record.height });
     box.setText(record.text);
     box.setTag(recordNumber);
     AttachControlEvents(host, box);
@@ -174,10 +163,7 @@ void CreateBrowser(Host& host)
     PlaceInstance(host.Browser, recordNumber, &browser);
     BrowserRecord& record = host.browsers[recordNumber];
     host.objects.RegisterObject(&browser, record.name, QStringLiteral("BROWSER"));
-    browser.setLeft(record.left);
-    browser.setTop(record.top);
-    browser.setWidth(record.width);
-    browser.setHeight(record.height);
+    PlaceControl(host, browser, record.name, { record.left, record.top, record.width, record.height });
     if (!maskLocation.isEmpty())
         ShapeBrowserFromPicture(browser, mask);
     browser.setTag(recordNumber);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 class Host;
 class ScriptError;
@@ -10,11 +11,8 @@ class ScriptError;
 // The local state of one parseContent call. Every call starts afresh, so an
 // event script never continues a block that another call left open.
 struct ParseState {
-    explicit ParseState(QStringList preparedLines)
-        : lines(std::move(preparedLines))
-        , lineCount(static_cast<int>(lines.size()))
-    {
-    }
+    // The prepared text: tabs made blanks, line breaks normalised.
+    explicit ParseState(QString preparedText);
 
     // Kind word of the open OBJECT block, upper-cased; "" when none is open.
     QString currentKind;
@@ -22,14 +20,21 @@ struct ParseState {
     QString alphaBitmap;
     bool shapeApplied = false;
 
-    // The prepared text, split once. Statements that read lines of their own
-    // (PRELOAD IMAGES) leave lineNumber on the last line they consumed.
-    QStringList lines;
+    // The prepared text and where its lines lie, found once; a line is
+    // copied out only when it is read, so a large script is held once.
+    // Statements that read lines of their own (PRELOAD IMAGES) leave
+    // lineNumber on the last line they consumed.
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> lines; // start, length
     int lineNumber = 1;
     int lineCount = 0;
 
     // Line n of the prepared text, 1-based.
-    const QString& line(int n) const { return lines.at(n - 1); }
+    QString line(int n) const
+    {
+        const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
+        return text.mid(start, length);
+    }
 };
 
 // A statement's action. line is the statement as the driver sees it: trimmed,

@@ -7,6 +7,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/Value.h"
 #include "host/window/Background.h"
+#include "host/window/Placement.h"
 #include <QLatin1String>
 
 namespace {
@@ -91,15 +92,19 @@ void ApplyRecordProperty(Host& host, std::vector<Record>& table, const RecordPro
 }
 
 // A screen position in pixels, with a trailing "-" counting from the far
-// edge; frmMain holds twips.
-int32_t FormLeftTwips(const Host& host, const QString& line, int column)
+// edge; frmMain holds twips. One beyond what a window can hold is noted.
+int32_t FormLeftTwips(Host& host, const QString& line, int column)
 {
-    return ReadScreenX(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+    const int32_t twips = ReadScreenX(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+    CheckFormEdge(host, "LEFT", twips, host.platform.screen.twipsPerPixelX);
+    return twips;
 }
 
-int32_t FormTopTwips(const Host& host, const QString& line, int column)
+int32_t FormTopTwips(Host& host, const QString& line, int column)
 {
-    return ReadScreenY(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+    const int32_t twips = ReadScreenY(host, TrimBlanks(WordAt(line, column)), ScreenUnit::Pixels, ScreenUnit::Twips);
+    CheckFormEdge(host, "TOP", twips, host.platform.screen.twipsPerPixelY);
+    return twips;
 }
 
 // Form properties act on frmMain and on the running call at once; only the

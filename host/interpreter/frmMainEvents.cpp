@@ -69,7 +69,14 @@ void RestoreHoveredButton(Host& host)
 }
 
 // Pixels of pointer travel as twips of window position.
-int Twips(int pixels, double twipsPerPixel) { return static_cast<int>(RoundHalfEven(pixels * twipsPerPixel)); }
+int64_t Twips(int pixels, double twipsPerPixel) { return static_cast<int64_t>(RoundHalfEven(pixels * twipsPerPixel)); }
+
+// A window already at the end of the range stays there instead of wrapping.
+int32_t MovedEdge(int32_t twips, int64_t by)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(twips + by, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 // Mode 1 holds the window still, 2 lets it move sideways only, 3 up and down
 // only; a mode no directive sets holds it still too.
@@ -78,9 +85,9 @@ void DragMainWindow(Host& host, int dx, int dy)
     const int mode = host.moveRestriction;
     const ScreenMetrics& screen = host.platform.screen;
     if (mode == 0 || mode == 3)
-        host.frmMain->setTop(host.frmMain->top() + Twips(dy, screen.twipsPerPixelY));
+        host.frmMain->setTop(MovedEdge(host.frmMain->top(), Twips(dy, screen.twipsPerPixelY)));
     if (mode == 0 || mode == 2)
-        host.frmMain->setLeft(host.frmMain->left() + Twips(dx, screen.twipsPerPixelX));
+        host.frmMain->setLeft(MovedEdge(host.frmMain->left(), Twips(dx, screen.twipsPerPixelX)));
 }
 
 // The button's stored script of one event, run when the control has a record.

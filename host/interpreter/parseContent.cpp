@@ -54,15 +54,41 @@ const Statement* FindStatement(const QString& keyword)
     return nullptr;
 }
 
-// Tabs become blanks and line breaks are normalised, so the text holds no
-// empty lines; it is split once, which keeps the interpreter linear in the
-// length of the text.
-QStringList PrepareLines(const QString& text)
+// Tabs become blanks and every run of line breaks one LF, in place: the text
+// holds no empty lines but perhaps a first one.
+void PrepareText(QString& text)
 {
-    QString prepared = text;
-    ReplaceAll(prepared, QStringLiteral("\t"), QStringLiteral(" "));
-    return SplitLines(NormalizeLineBreaks(prepared));
+    QChar* out = text.data();
+    bool inBreak = false;
+    for (const QChar c : std::as_const(text)) {
+        const bool isBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        if (!isBreak)
+            *out++ = c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
+        else if (!inBreak)
+            *out++ = QLatin1Char('\n');
+        inBreak = isBreak;
+    }
+    text.truncate(out - text.constData());
 }
+
+} // namespace
+
+// Lines as SplitLines gives them: a final LF adds no line. The text is split
+// once, which keeps the interpreter linear in the length of the text.
+ParseState::ParseState(QString preparedText)
+    : text(std::move(preparedText))
+{
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        lines.emplace_back(start, end - start);
+        start = end + 1;
+    }
+    lineCount = static_cast<int>(lines.size());
+}
+
+namespace {
 
 // A "#" between double quotes starts no comment; one between apostrophes does.
 QString StatementText(const QString& rawLine)
@@ -139,9 +165,10 @@ void ApplyFormBitmap(Host& host, const ParseState& state)
     }
 }
 
-void parseContent(Host& host, const QString& text)
+void parseContent(Host& host, QString text)
 {
-    ParseState state(PrepareLines(text));
+    PrepareText(text);
+    ParseState state(std::move(text));
     for (; state.lineNumber <= state.lineCount; ++state.lineNumber)
         CarryOutLine(host, state);
     ApplyFormBitmap(host, state);

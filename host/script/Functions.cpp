@@ -128,9 +128,53 @@ std::optional<qsizetype> closingBracket(const QString& s, qsizetype open)
     return std::nullopt;
 }
 
+// The part [begin, begin + length) of text, blanks trimmed, without a copy:
+// the part reads the text's own characters, so it must not outlive it.
+// Every nesting level reads its argument this way, so a line of nested calls
+// costs its own length once, not once per level.
+QString blankTrimmedPart(const QString& text, qsizetype begin, qsizetype length)
+{
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype end = begin + length;
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return QString::fromRawData(text.constData() + begin, end - begin);
+}
+
+// SplitArguments over the text's own characters (see blankTrimmedPart).
+QStringList argumentParts(const QString& text)
+{
+    const QString s = blankTrimmedPart(text, 0, text.size());
+    QStringList arguments;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char(',') && depth == 0) {
+            arguments.append(blankTrimmedPart(s, start, i - start));
+            start = i + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return {};
+        } else if (isQuote(c)) {
+            i = s.indexOf(c, i + 1);
+            if (i < 0)
+                return {};
+        }
+    }
+    arguments.append(blankTrimmedPart(s, start, s.size() - start));
+    return arguments;
+}
+
 Value evaluateAt(ValueSources& sources, const QString& text, int depth)
 {
-    const QString s = TrimBlanks(text);
+    const QString s = blankTrimmedPart(text, 0, text.size());
     const qsizetype open = s.indexOf(QLatin1Char('('));
     if (open <= 0)
         return {};
@@ -142,7 +186,7 @@ Value evaluateAt(ValueSources& sources, const QString& text, int depth)
     if (!close)
         return {};
     NestedSources nested(sources, depth);
-    return function(nested, SplitArguments(TrimBlanks(s.mid(open + 1, *close - open - 1))));
+    return function(nested, argumentParts(blankTrimmedPart(s, open + 1, *close - open - 1)));
 }
 
 Value NestedSources::EvaluateCall(const QString& text)
@@ -158,26 +202,9 @@ Value EvaluateCall(ValueSources& sources, const QString& text) { return evaluate
 
 QStringList SplitArguments(const QString& text)
 {
-    const QString s = TrimBlanks(text);
-    QStringList arguments;
-    int depth = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char(',') && depth == 0) {
-            arguments.append(TrimBlanks(s.mid(start, i - start)));
-            start = i + 1;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            if (--depth < 0)
-                return {};
-        } else if (isQuote(c)) {
-            i = s.indexOf(c, i + 1);
-            if (i < 0)
-                return {};
-        }
-    }
-    arguments.append(TrimBlanks(s.mid(start)));
+    QStringList arguments = argumentParts(text);
+    // The parts read the caller's text: each gets characters of its own.
+    for (QString& argument : arguments)
+        argument = QString(argument.constData(), argument.size());
     return arguments;
 }

@@ -1,5 +1,6 @@
 #include "host/startup/CachePurge.h"
 
+#include "platform/LocalFiles.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ void PurgeCache(const QString& cacheFolder, const QDate& today)
     // are not listed, as the system's listing leaves them out.
     const QFileInfoList files = QDir(cacheFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& file : files) {
-        if (IsStale(file, today))
+        if (IsStale(file, today) || IsOrphanedTemporaryFile(file.fileName()))
             QFile::remove(file.absoluteFilePath());
     }
 }

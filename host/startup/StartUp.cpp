@@ -42,7 +42,11 @@ struct StartValues {
 
 enum class AfterOption { Continue, EndProgram };
 
-void HoldHostMutex(Host& host) { host.hostMutex = NamedMutex::Create(QStringLiteral("ZELMutex")); }
+void HoldHostMutex(Host& host)
+{
+    host.hostMutex = NamedMutex::Create(QStringLiteral("ZELMutex"));
+    host.hostRegistration = HostRegistration::Register();
+}
 
 void ShowStandaloneError(Host& host)
 {
@@ -317,7 +321,7 @@ void ReportUnsizedWindow(Host& host, const QString& location)
     }
 }
 
-StartOutcome RunScript(Host& host, const QString& location, const QString& script)
+StartOutcome RunScript(Host& host, const QString& location, QString script)
 {
     if (script.isEmpty()) {
         host.nothingLoaded = true;
@@ -325,7 +329,7 @@ StartOutcome RunScript(Host& host, const QString& location, const QString& scrip
     }
     host.frmMain->setWidth(0);
     host.frmMain->setHeight(0);
-    parseContent(host, script);
+    parseContent(host, std::move(script));
     ReportUnsizedWindow(host, location);
     return StartOutcome::Running;
 }

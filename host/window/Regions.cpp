@@ -1,10 +1,12 @@
 #include "host/window/Regions.h"
 
 #include "host/Host.h"
+#include "host/window/Placement.h"
+#include "host/window/WindingFill.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/Screen.h"
-#include <QPolygon>
+#include "platform/WindowLimits.h"
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -111,13 +113,17 @@ int CentredEdge(double screenTwips, int windowTwips) { return ClampToInt(RoundHa
 
 // A picture without an outline leaves the window without a region, so the
 // whole picture shows instead of nothing or a shape of an earlier picture.
-std::optional<QRegion> OutlineMask(const QImage& picture)
+// A region larger than its window is cut to it.
+std::optional<QRegion> OutlineMask(const QImage& picture, const QSize& window)
 {
     const std::vector<OutlinePoint> outline = TraceOutline(picture);
     if (outline.empty())
         return std::nullopt;
-    return RegionFromOutline(outline);
+    return RegionFromOutline(outline) & QRect(QPoint(0, 0), window);
 }
+
+// The size the form takes from its picture, as far as a window holds it.
+QSize FormWindowSize(const QImage& picture) { return QSize(ClampedExtent(picture.width()), ClampedExtent(picture.height())); }
 
 void SizeToPicture(const ScreenMetrics& screen, Form& form, const QImage& picture)
 {
@@ -161,29 +167,37 @@ QRegion RegionFromOutline(const std::vector<OutlinePoint>& outline)
 {
     if (outline.empty())
         return {};
-    QPolygon polygon;
-    polygon.reserve(static_cast<qsizetype>(outline.size()) - 1);
+    std::vector<QPoint> polygon;
+    polygon.reserve(outline.size() - 1);
     for (auto point = outline.begin(); point + 1 != outline.end(); ++point)
-        polygon.append(QPoint(point->x, point->y));
-    return QRegion(polygon, Qt::WindingFill);
+        polygon.emplace_back(point->x, point->y);
+    return WindingFillRegion(polygon);
 }
 
 void ShapeFormFromPicture(Host& host, Form& form, const QImage& picture)
 {
     const ScreenMetrics& screen = host.platform.screen;
+    CheckPictureSize(host, QStringLiteral("FORM"), picture.width(), picture.height());
     SizeToPicture(screen, form, picture);
     CentreWhereUnset(screen, form);
     // Bitmap pixels are window pixels: the forms have no frame.
-    form.setMask(OutlineMask(picture));
+    form.setMask(OutlineMask(picture, FormWindowSize(picture)));
 }
 
 void SizeFormToPicture(Host& host, Form& form, const QImage& picture)
 {
     const ScreenMetrics& screen = host.platform.screen;
+    CheckPictureSize(host, QStringLiteral("FORM"), picture.width(), picture.height());
     SizeToPicture(screen, form, picture);
     CentreWhereUnset(screen, form);
 }
 
-void ShapeButtonFromPicture(Control& button, const QImage& picture) { button.setMask(OutlineMask(picture)); }
+void ShapeButtonFromPicture(Control& button, const QImage& picture)
+{
+    button.setMask(OutlineMask(picture, QSize(button.width(), button.height())));
+}
 
-void ShapeBrowserFromPicture(BrowserControl& browser, const QImage& picture) { browser.setMask(OutlineMask(picture)); }
+void ShapeBrowserFromPicture(BrowserControl& browser, const QImage& picture)
+{
+    browser.setMask(OutlineMask(picture, QSize(browser.width(), browser.height())));
+}

@@ -1,5 +1,7 @@
 #include "platform/browser/WebBrowserControl_p.h"
 
+#include "platform/WindowLimits.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopedValueRollback>
@@ -89,10 +91,10 @@ int WebBrowserControl::left() const { return m_view->x(); }
 int WebBrowserControl::top() const { return m_view->y(); }
 int WebBrowserControl::width() const { return m_view->width(); }
 int WebBrowserControl::height() const { return m_view->height(); }
-void WebBrowserControl::setLeft(int pixels) { m_view->move(pixels, m_view->y()); }
-void WebBrowserControl::setTop(int pixels) { m_view->move(m_view->x(), pixels); }
-void WebBrowserControl::setWidth(int pixels) { m_view->resize(pixels, m_view->height()); }
-void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), pixels); }
+void WebBrowserControl::setLeft(int pixels) { m_view->move(ClampedPosition(pixels), m_view->y()); }
+void WebBrowserControl::setTop(int pixels) { m_view->move(m_view->x(), ClampedPosition(pixels)); }
+void WebBrowserControl::setWidth(int pixels) { m_view->resize(ClampedExtent(pixels), m_view->height()); }
+void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), ClampedExtent(pixels)); }
 
 bool WebBrowserControl::isVisible() const { return !m_view->isHidden(); }
 void WebBrowserControl::setVisible(bool visible) { m_view->setVisible(visible); }

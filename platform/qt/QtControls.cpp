@@ -1,5 +1,7 @@
 #include "platform/qt/QtControls.h"
 
+#include "platform/WindowLimits.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -223,26 +225,26 @@ int QtControl::height() const { return m_widget ? m_widget->height() : 0; }
 void QtControl::setLeft(int pixels)
 {
     if (m_widget)
-        m_widget->move(pixels, m_widget->y());
+        m_widget->move(ClampedPosition(pixels), m_widget->y());
 }
 
 void QtControl::setTop(int pixels)
 {
     if (m_widget)
-        m_widget->move(m_widget->x(), pixels);
+        m_widget->move(m_widget->x(), ClampedPosition(pixels));
 }
 
-// A negative size counts as none.
+// A negative size counts as none; a larger one than a window holds is cut.
 void QtControl::setWidth(int pixels)
 {
     if (m_widget)
-        m_widget->resize(std::max(0, pixels), m_widget->height());
+        m_widget->resize(ClampedExtent(pixels), m_widget->height());
 }
 
 void QtControl::setHeight(int pixels)
 {
     if (m_widget)
-        m_widget->resize(m_widget->width(), std::max(0, pixels));
+        m_widget->resize(m_widget->width(), ClampedExtent(pixels));
 }
 
 // The control's own visibility, whether or not frmMain is shown.
@@ -301,7 +303,7 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
     } else if (auto* box = dynamic_cast<PictureWidget*>(m_widget.data())) {
         box->setPicture(picture);
         if (m_kind == ControlKind::ShpButton)
-            box->resize(picture.size());
+            box->resize(ClampedExtent(picture.width()), ClampedExtent(picture.height()));
     }
 }
 

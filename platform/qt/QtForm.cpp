@@ -1,5 +1,6 @@
 #include "platform/qt/QtForm_p.h"
 
+#include "platform/WindowLimits.h"
 #include "platform/qt/BrowserLoader.h"
 #include "platform/qt/TaskbarHints.h"
 #include <QCloseEvent>
@@ -20,12 +21,14 @@ double UsableTwipsPerPixel(double twipsPerPixel) { return twipsPerPixel > 0.0 ? 
 
 int TwipsToPixels(int twips, double twipsPerPixel)
 {
-    const double pixels = RoundHalfEven(twips / twipsPerPixel);
-    return static_cast<int>(std::clamp(pixels, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX)));
+    return ClampedPosition(static_cast<int64_t>(RoundHalfEven(twips / twipsPerPixel)));
 }
 
 // A window of 0 twips still needs a native window of some size.
-int TwipsToExtent(int twips, double twipsPerPixel) { return std::max(1, TwipsToPixels(twips, twipsPerPixel)); }
+int TwipsToExtent(int twips, double twipsPerPixel)
+{
+    return std::max(1, ClampedExtent(static_cast<int64_t>(RoundHalfEven(twips / twipsPerPixel))));
+}
 
 // The pixels of the image that pass the test, as runs per row.
 template <typename Keep> QRegion RegionOfPixels(const QImage& image, Keep keep)

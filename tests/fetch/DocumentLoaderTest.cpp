@@ -133,3 +133,64 @@ TEST(LoadDocument, AnIncludeOperandThatCannotBeReadIncludesNothing)
     ASSERT_EQ(t.host.diagnostics.size(), 1u);
     EXPECT_EQ(t.host.diagnostics[0].line, "%INCLUDE 99999999999999");
 }
+
+// Files that include the next one twice double the script with each level:
+// 30 of them would assemble 2^29 lines. The assembly stops at its include
+// limit with one diagnostic, and the top document's own lines still load.
+TEST(LoadDocument, StopsIncludingAtTheIncludeLimit)
+{
+    LoaderHost t;
+    constexpr int Files = 30;
+    for (int n = 0; n < Files; ++n) {
+        const QByteArray next = "f" + QByteArray::number(n + 1) + ".zel";
+        t.write("f" + QString::number(n) + ".zel",
+            n + 1 < Files ? "L\n%INCLUDE '" + next + "'\n%INCLUDE '" + next + "'" : QByteArray("L"));
+    }
+    t.write("m.zel", "A\n%INCLUDE 'f0.zel'\nB\n%INCLUDE 'f0.zel'\nC");
+
+    const QString script = t.load("m.zel");
+    // Each include adds one line "L"; the one past the limit adds nothing.
+    EXPECT_EQ(script.count(QLatin1String("L\r\n")), t.host.documentLimits.includes);
+    EXPECT_TRUE(script.startsWith("A\r\nL\r\n"));
+    EXPECT_TRUE(script.endsWith("B\r\nC\r\n"));
+    ASSERT_EQ(t.host.diagnostics.size(), 1u);
+    EXPECT_EQ(t.host.diagnostics[0].line.left(t.moxletFolder().size()), t.moxletFolder());
+    EXPECT_TRUE(t.host.diagnostics[0].message.contains("10000 includes")) << t.host.diagnostics[0].message.toStdString();
+    EXPECT_TRUE(t.shown().empty());
+    EXPECT_TRUE(t.host.includeStack.isEmpty());
+}
+
+// Made small by the test: the include whose text crosses the limit is cut
+// there and named; later includes add nothing, the top document's lines load.
+TEST(LoadDocument, StopsIncludingAtTheTextLimit)
+{
+    struct Case {
+        const char* name;
+        QByteArray script;
+        QString expected;
+        QString named;
+    };
+    const std::vector<Case> cases = {
+        { "the include that crosses is cut", "A\n%INCLUDE 'big.zel'\nB\n%INCLUDE 'one.zel'\nC",
+            "A\r\n0123456789\r\n0123456789\r\nB\r\nC\r\n", "big.zel" },
+        { "the top document alone passes the limit", "0123456789012345678901234567890123456789\n%INCLUDE 'one.zel'\nB",
+            "0123456789012345678901234567890123456789\r\nB\r\n", "one.zel" },
+        { "within the limit everything loads", "A\n%INCLUDE 'one.zel'\nB", "A\r\nONE\r\nB\r\n", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoaderHost t;
+        t.host.documentLimits.characters = 30;
+        t.write("big.zel", "0123456789\n0123456789\n0123456789\n0123456789");
+        t.write("one.zel", "ONE");
+        t.write("m.zel", c.script);
+        EXPECT_EQ(t.load("m.zel"), c.expected);
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(t.host.diagnostics.empty());
+            continue;
+        }
+        ASSERT_EQ(t.host.diagnostics.size(), 1u);
+        EXPECT_EQ(t.host.diagnostics[0].line, t.moxletFolder() + c.named);
+        EXPECT_TRUE(t.host.diagnostics[0].message.contains("30 characters"));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "host/window/Shutdown.h"
 #include "platform/Controls.h"
+#include "platform/RunningHosts.h"
 #include "platform/Taskbar.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -313,3 +314,25 @@ TEST_F(CommandsTest, BrowserCommandsSteerTheBrowserAndIgnoreFailedNavigation)
 }
 
 } // namespace
+
+// A Moxlet that opens itself twice would double the hosts without end: past
+// 64 running hosts of the user NEW starts nothing and says so.
+TEST_F(CommandsTest, NewStartsNoHostPastTheRunningHostLimit)
+{
+    std::vector<std::unique_ptr<HostRegistration>> others;
+    for (int n = 1; n < m_host.maxRunningHosts; ++n)
+        others.push_back(HostRegistration::Register());
+    run("NEW 'child.zel'");
+    EXPECT_EQ(m_processes.starts().size(), 1u);
+    EXPECT_TRUE(m_host.diagnostics.empty());
+
+    others.push_back(HostRegistration::Register());
+    run("NEW 'child.zel'");
+    EXPECT_EQ(m_processes.starts().size(), 1u);
+    ASSERT_EQ(m_host.diagnostics.size(), 1u);
+    EXPECT_EQ(m_host.diagnostics[0].line, "NEW 'child.zel'");
+
+    others.pop_back();
+    run("NEW 'child.zel'");
+    EXPECT_EQ(m_processes.starts().size(), 2u);
+}

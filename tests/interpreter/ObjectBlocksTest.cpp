@@ -548,3 +548,64 @@ TEST_F(ObjectBlocksTest, ControlsForwardTheirWidgetsEvents)
 }
 
 } // namespace
+
+// Sizes and positions the window system cannot hold reach the control
+// clamped, with a diagnostic; the record keeps what the script wrote, so
+// property reads are unchanged. A browser without a size stays 0 x 0.
+TEST_F(ObjectBlocksTest, ClampsWhatAWindowCannotHold)
+{
+    // Left, top, width, height, without a QRect's arithmetic on them.
+    using Geometry = std::array<int32_t, 4>;
+    struct Case {
+        const char* name;
+        QString script;
+        Geometry geometry;
+        Geometry record;
+        int diagnostics;
+    };
+    const Case cases[] = {
+        { "button far right and down", "OBJECT BUTTON\nNAME b\nLEFT 2147483647\nTOP -2147483647\nENDOBJECT",
+            Geometry { 32767, -32767, 100, 30 }, Geometry { 2147483647, -2147483647, 100, 30 }, 2 },
+        { "button too wide", "OBJECT BUTTON\nNAME b\nWIDTH 2147483647\nHEIGHT 40000\nENDOBJECT", Geometry { 0, 0, 32767, 32767 },
+            Geometry { 0, 0, 2147483647, 40000 }, 2 },
+        { "button at the edge of the range", "OBJECT BUTTON\nNAME b\nLEFT -32767\nWIDTH 32767\nENDOBJECT",
+            Geometry { -32767, 0, 32767, 30 }, Geometry { -32767, 0, 32767, 30 }, 0 },
+        { "browser of absurd height", "OBJECT BROWSER\nNAME b\nHEIGHT 10000000\nWIDTH 2147483647\nENDOBJECT",
+            Geometry { 0, 0, 32767, 32767 }, Geometry { 0, 0, 2147483647, 10000000 }, 2 },
+        { "browser without a size", "OBJECT BROWSER\nNAME b\nENDOBJECT", Geometry { 0, 0, 0, 0 }, Geometry { 0, 0, 0, 0 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.diagnostics.clear();
+        run(c.script);
+        Control* control = nullptr;
+        Geometry record;
+        if (c.script.contains("BROWSER")) {
+            ASSERT_FALSE(m_host.Browser.size() < 2 || m_host.Browser.back() == nullptr)
+                << "the browser plugin could not be loaded";
+            control = m_host.Browser.back();
+            const BrowserRecord& r = m_host.browsers.back();
+            record = Geometry { r.left, r.top, r.width, r.height };
+        } else {
+            control = m_host.txtButton.back();
+            const ButtonRecord& r = m_host.buttons.back();
+            record = Geometry { r.left, r.top, r.width, r.height };
+        }
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ((Geometry { control->left(), control->top(), control->width(), control->height() }), c.geometry);
+        EXPECT_EQ(record, c.record);
+        EXPECT_EQ(static_cast<int>(m_host.diagnostics.size()), c.diagnostics);
+    }
+}
+
+// The form's edges come from the screen: one beyond what a window can hold
+// is noted; the edges of the range are not.
+TEST_F(ObjectBlocksTest, NotesAFormEdgeBeyondWhatAWindowCanHold)
+{
+    run("OBJECT FORM\nLEFT 100000\nTOP -40000\nENDOBJECT\nOBJECT FORM\nLEFT -32767\nTOP 32767\nENDOBJECT");
+    ASSERT_EQ(m_host.diagnostics.size(), 2u);
+    EXPECT_TRUE(m_host.diagnostics[0].message.contains("LEFT"));
+    EXPECT_TRUE(m_host.diagnostics[1].message.contains("TOP"));
+    EXPECT_EQ(m_host.frmMain->left(), -32767 * TwipsPerPixel);
+    EXPECT_EQ(m_host.frmMain->top(), 32767 * TwipsPerPixel);
+}

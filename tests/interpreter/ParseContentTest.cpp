@@ -122,7 +122,7 @@ protected:
 
 TEST_F(FinalStepTest, AnUnshapedFormBitmapBecomesThePlainBackground)
 {
-    ParseState state(QStringList {});
+    ParseState state { QString() };
     state.formBitmap = "back.png";
     ApplyFormBitmap(m_host, state);
 
@@ -141,7 +141,7 @@ TEST_F(FinalStepTest, LeavesTheWindowsAloneWhenShapedOrWithoutBitmap)
     const Case cases[] = { { "back.png", true }, { "", false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formBitmap.toStdString());
-        ParseState state(QStringList {});
+        ParseState state { QString() };
         state.formBitmap = c.formBitmap;
         state.shapeApplied = c.shapeApplied;
         ApplyFormBitmap(m_host, state);
@@ -154,7 +154,7 @@ TEST_F(FinalStepTest, LeavesTheWindowsAloneWhenShapedOrWithoutBitmap)
 
 TEST_F(FinalStepTest, AFormBitmapThatFailsIsReportedAndChangesNothing)
 {
-    ParseState state(QStringList {});
+    ParseState state { QString() };
     state.formBitmap = "missing.png";
     ApplyFormBitmap(m_host, state);
 

@@ -176,6 +176,30 @@ TEST(FunctionsTest, NestingIsBounded)
     EXPECT_EQ(EvaluateCall(sources, QString("RGB(").repeated(10000) + QString("1)").repeated(10000)), Value::integer(0));
 }
 
+// A long line of nested calls: every level reads its argument in the line's
+// own characters (memory is held by bench_script_memory); the text, its
+// blanks and the arguments of other calls come through whole.
+TEST(FunctionsTest, LongNestedCallsGiveTheWholeText)
+{
+    CallSources sources;
+    const QString text = QString("ab c").repeated(1 << 18);
+    struct Row {
+        QString call;
+        Value expected;
+    };
+    const Row rows[] = {
+        { nested(100, "'" + text + "'"), Value::string(text.toUpper()) },
+        { "LC(" + nested(99, " '" + text + "' ") + ")", Value::string(text.toLower()) },
+        { "RGB(1, " + nested(50, "'" + text + "'") + ", ABS(-3))", Value::integer(1 + 65536 * 3) },
+        { "UC(  UC( LC(  'x' )  )  )", Value::string("X") },
+        // Nothing to change: the result still owns its characters.
+        { nested(3, "'ALREADY UPPER'"), Value::string("ALREADY UPPER") },
+        { nested(2, "okButton.CAPTION"), Value::string("CANCEL") },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(EvaluateCall(sources, row.call), row.expected);
+}
+
 struct SplitRow {
     QString text;
     QStringList expected;

@@ -1,8 +1,10 @@
 #include "host/startup/CachePurge.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,4 +80,30 @@ TEST(PurgeCache, AnEmptyOrMissingFolderDeletesNothing)
 
     EXPECT_TRUE(QFile::exists(here.filePath("stale")));
     QDir::setCurrent(before);
+}
+
+// A host killed while it wrote a cache file leaves the file's temporary
+// name behind; the next start-up removes it, however new, while a live
+// writer's one stays.
+TEST(PurgeCache, RemovesTemporaryFilesOfHostsThatEnded)
+{
+    const QDate today = QDate::currentDate();
+    const QDateTime now = QDateTime::currentDateTime();
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QTemporaryDir cache;
+    const QString stray = "0a1b2c.dat.~" + QString::number(endedPid);
+    const QString live = "0a1b2c.dat.~" + QString::number(QCoreApplication::applicationPid());
+    WriteFileAt(cache.filePath(stray), now);
+    WriteFileAt(cache.filePath(live), now);
+    WriteFileAt(cache.filePath("0a1b2c.dat"), now);
+
+    PurgeCache(cache.path() + "/", today);
+
+    EXPECT_FALSE(QFile::exists(cache.filePath(stray)));
+    EXPECT_TRUE(QFile::exists(cache.filePath(live)));
+    EXPECT_TRUE(QFile::exists(cache.filePath("0a1b2c.dat")));
 }

@@ -131,3 +131,19 @@ TEST(ShapeBrowserFromPicture, CutsTheBrowserItIsGiven)
 }
 
 }
+
+namespace {
+
+// A region larger than its window is cut to the window.
+TEST(ShapeButtonFromPicture, CutsARegionLargerThanTheButtonToIt)
+{
+    WindowHost window({ 1024, 768, 15, 15 });
+    Control* button = window.host.frmMain->createControl(ControlKind::TxtButton, 1);
+    ASSERT_NE(button, nullptr);
+    button->setWidth(6);
+    button->setHeight(4);
+    ShapeButtonFromPicture(*button, FramedPicture(40, 30, 2));
+    EXPECT_EQ(button->mask(), QRegion(2, 2, 4, 2));
+}
+
+}

@@ -1,0 +1,65 @@
+#include "platform/RunningHosts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString HostsFolder() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + "/ZELHosts"; }
+
+// Waits (a bounded while) until the count reaches the wanted number.
+int CountReaching(int wanted)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int count = CountRunningHosts();
+    while (count != wanted && timer.elapsed() < 10'000) {
+        QThread::msleep(20);
+        count = CountRunningHosts();
+    }
+    return count;
+}
+
+TEST(RunningHosts, CountsTheHostsThatHoldTheirLock)
+{
+    const int before = CountRunningHosts();
+    auto first = HostRegistration::Register();
+    auto second = HostRegistration::Register();
+    EXPECT_EQ(CountRunningHosts(), before + 2);
+    second.reset();
+    EXPECT_EQ(CountRunningHosts(), before + 1);
+    first.reset();
+    EXPECT_EQ(CountRunningHosts(), before);
+}
+
+// A host that was killed holds nothing any more; the file it left is not
+// counted and goes, a file another process holds stays and counts.
+TEST(RunningHosts, AKilledHostCountsNoMoreAndItsFileGoes)
+{
+    const int before = CountRunningHosts();
+    QDir().mkpath(HostsFolder());
+    const QString stale = HostsFolder() + "/host-stale";
+    QFile(stale).open(QIODevice::WriteOnly);
+
+    QProcess holder;
+    // One process that locks the file and then becomes the sleep, so that
+    // killing it ends the only holder of the lock. Like a host, it locks the
+    // file under another name first: a count in between would take an
+    // unlocked file for a stale one.
+    holder.start("sh",
+        { "-c", "exec 9>\"$0\" && flock --exclusive 9 && mv \"$0\" \"$1\" && exec sleep 60", HostsFolder() + "/pending-other",
+            HostsFolder() + "/host-other" });
+    ASSERT_TRUE(holder.waitForStarted());
+    EXPECT_EQ(CountReaching(before + 1), before + 1);
+    EXPECT_FALSE(QFile::exists(stale));
+
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(CountRunningHosts(), before);
+}
+
+}
