@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace {
 
@@ -12,8 +11,19 @@ constexpr int LargestCursorSide = 256;
 // A jiffy is 1/60 second; steps shorter than one are taken as one.
 constexpr int MillisecondsPerJiffy = 1000 / 60;
 
-uint32_t Read32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); }
-uint16_t Read16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<uint16_t>(bytes.constData() + at); }
+// Little-endian fields; a field past the end of the file reads as 0, so no
+// caller can read beyond it.
+template <typename Field> Field ReadField(const QByteArray& bytes, qsizetype at)
+{
+    if (at < 0 || at > bytes.size() - qsizetype(sizeof(Field)))
+        return 0;
+    Field value = 0;
+    for (qsizetype i = qsizetype(sizeof(Field)) - 1; i >= 0; --i)
+        value = Field((value << 8) | uchar(bytes.at(at + i)));
+    return value;
+}
+uint32_t Read32(const QByteArray& bytes, qsizetype at) { return ReadField<uint32_t>(bytes, at); }
+uint16_t Read16(const QByteArray& bytes, qsizetype at) { return ReadField<uint16_t>(bytes, at); }
 
 // A .cur or .ico file: the first picture, and for a cursor the hot spot of
 // its first directory entry (its planes and bit-count fields).
