@@ -3,6 +3,7 @@
 #include "common/CompareMode.h"
 #include "common/FindFrom.h"
 #include "common/StripComment.h"
+#include "common/TrimBlanks.h"
 #include <functional>
 
 namespace {
@@ -22,18 +23,6 @@ QStringView LineAt(QStringView text, qsizetype& position)
     while (position < text.size() && IsLineBreak(text[position]))
         ++position;
     return line;
-}
-
-// Only spaces, as the system's trim removes them.
-QString TrimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Returns true to stop the reading.

@@ -1,11 +1,11 @@
 // ZELLoader, the program users start: one pass of update check and
 // installation, or the start of the host with the loader's words.
+#include "common/CommandLineText.h"
 #include "loader/LoaderPass.h"
 #include "platform/InternetTransfer.h"
 #include "platform/ProcessStarter.h"
 #include "platform/SplashWindow.h"
 #include <QApplication>
-#include <QStringList>
 
 namespace {
 
@@ -14,15 +14,6 @@ namespace {
 #ifndef ZEL_UPDATE_PUBLIC_KEY
 #define ZEL_UPDATE_PUBLIC_KEY ""
 #endif
-
-// The loader's words joined by single blanks, taken before Qt sees argv.
-QString CommandLineText(int argc, char** argv)
-{
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words.append(QString::fromLocal8Bit(argv[i]));
-    return words.join(QLatin1Char(' '));
-}
 
 } // namespace
 

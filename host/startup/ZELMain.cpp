@@ -1,5 +1,6 @@
 // ZEL, the host: runs the Moxlet that its command line names until the
 // Moxlet's last window is unloaded.
+#include "common/CommandLineText.h"
 #include "host/Host.h"
 #include "host/commandline/CommandLine.h"
 #include "host/startup/StartUp.h"
@@ -12,22 +13,6 @@
 #include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
-#include <QStringList>
-
-namespace {
-
-// The host's words, taken before Qt sees argv: Qt would otherwise remove
-// words it knows (-style, -reverse, ...) that the host must report as
-// unknown parameters.
-QString CommandLineText(int argc, char** argv)
-{
-    QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words.append(QString::fromLocal8Bit(argv[i]));
-    return words.join(QLatin1Char(' '));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
