@@ -2,6 +2,7 @@
 // interpreter must stay linear in the length of the script: after the runs
 // the time of 1,000,000 lines is compared with that of 100,000 lines.
 #include "bench/BenchEnvironment.h"
+#include "bench/TimeKeepingReporter.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -78,32 +78,6 @@ void BM_parseContent(benchmark::State& state)
 
 BENCHMARK(BM_parseContent)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// Keeps the mean wall time of one call per line count, next to the usual
-// console output.
-class TimeKeepingReporter : public benchmark::ConsoleReporter {
-public:
-    TimeKeepingReporter()
-        : ConsoleReporter(OO_Tabular)
-    {
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.run_name.args] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& lineCount) const
-    {
-        const auto found = m_seconds.find(lineCount);
-        return found == m_seconds.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 constexpr double LargestRatio = 13.0;
 
 } // namespace
@@ -117,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     QApplication app(argc, argv);
 
-    TimeKeepingReporter reporter;
+    TimeKeepingReporter reporter(TimeKeepingReporter::RunKey::Arguments, benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -5,6 +5,7 @@
 // trace does, so each shaping stays within a small multiple of its trace
 // and well under a second.
 #include "bench/BenchEnvironment.h"
+#include "bench/TimeKeepingReporter.h"
 #include "host/Host.h"
 #include "host/window/Regions.h"
 #include "platform/MessageBox.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -113,27 +113,6 @@ BENCHMARK(BM_TraceColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeFormFromColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceComb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeButtonFromComb)->Unit(benchmark::kMillisecond);
-
-// Keeps the mean wall time of one iteration per benchmark.
-class TimeKeepingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto found = m_seconds.find(name);
-        return found == m_seconds.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 constexpr double LargestRatio = 5.0;
 constexpr double LongestShaping = 0.5; // seconds

@@ -2,12 +2,12 @@
 // most of the picture, against one plain pass that reads every pixel of the
 // same picture. The tracer reads pixels from memory and touches little more
 // than the outline, so it must stay within a small multiple of that pass.
+#include "bench/TimeKeepingReporter.h"
 #include "host/window/Regions.h"
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -65,28 +65,6 @@ void BM_TraceOutline(benchmark::State& state)
 
 BENCHMARK(BM_ReadEveryPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceOutline)->Unit(benchmark::kMillisecond);
-
-// Keeps the mean wall time of one iteration per benchmark, next to the
-// usual console output.
-class TimeKeepingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const
-    {
-        const auto found = m_seconds.find(name);
-        return found == m_seconds.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 constexpr double LargestRatio = 3.0;
 
