@@ -309,7 +309,9 @@ TEST_F(BrowserTest, NavigatingFromInsideBeforeNavigateGoesToTheNewAddress)
 
     runJavaScript("document.getElementById('exit').click()");
 
-    ASSERT_TRUE(WaitFor([&] { return m_seen.completedAt.size() > completed; }));
+    ASSERT_TRUE(WaitFor([&] { return m_seen.completedAt.size() > completed; }))
+        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString()
+        << "; at: " << m_browser->LocationURL().toStdString();
     EXPECT_EQ(m_browser->LocationURL(), target);
     EXPECT_EQ(m_seen.beforeNavigate.mid(1), (QStringList { "zel:EXIT", target }));
 }
