@@ -4,6 +4,7 @@
 // new place; and the resident memory of ZEL on a Moxlet with a 600 x 400 PNG
 // skin against the same Moxlet with a bitmap skin.
 #include "BenchEnvironment.h"
+#include "bench/BenchXvfb.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
@@ -32,22 +33,6 @@ namespace {
 
 constexpr int Steps = 200;
 constexpr int Rounds = 5;
-
-QByteArray StartXvfb(QProcess& xvfb)
-{
-    for (int number = 200; number < 250; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        xvfb.start(
-            "Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
-        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
-        if (xvfb.canReadLine())
-            return ":" + xvfb.readLine().trimmed();
-        xvfb.kill();
-        xvfb.waitForFinished();
-    }
-    return {};
-}
 
 QImage Skin(int width, int height)
 {
@@ -255,7 +240,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     PrepareBenchEnvironment(home);
     QProcess xvfb;
-    const QByteArray display = StartXvfb(xvfb);
+    const QByteArray display = StartXvfb(xvfb, 200);
     if (display.isEmpty()) {
         std::fprintf(stderr, "Xvfb could not be started\n");
         return 2;

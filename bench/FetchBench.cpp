@@ -12,13 +12,10 @@
 // Every loop of every iteration starts with an empty cache folder, so each
 // writes every file anew (an unchanged download would only be compared).
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchHost.h"
 #include "host/Host.h"
 #include "host/fetch/Cache.h"
 #include "host/fetch/Pictures.h"
-#include "platform/MessageBox.h"
-#include "platform/NetworkState.h"
-#include "platform/Platform.h"
-#include "platform/ProcessStarter.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -140,27 +137,6 @@ private:
     QString m_path;
 };
 
-// A fresh host, online, at cache level 0, so every picture is downloaded,
-// decoded and written to the cache.
-class BenchHost {
-public:
-    explicit BenchHost(const QString& cacheFolder)
-        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
-        , m_host(m_platform)
-    {
-        m_host.cacheFolder = cacheFolder;
-        m_host.cacheLevel = 0;
-    }
-    Host& host() { return m_host; }
-
-private:
-    RecordingMessageBoxService m_messages;
-    FixedNetworkState m_network { true };
-    RecordingProcessStarter m_processes;
-    Platform m_platform;
-    Host m_host;
-};
-
 using Seconds = double;
 
 Seconds Elapsed(std::chrono::steady_clock::time_point start)
@@ -173,7 +149,9 @@ Seconds Elapsed(std::chrono::steady_clock::time_point start)
 Seconds GetPictureSeconds(const std::vector<QString>& urls, const CacheFolder& cache, benchmark::State& state)
 {
     cache.empty();
-    BenchHost bench(cache.path());
+    BenchHost bench(BenchHost::Network::Online);
+    bench.host().cacheFolder = cache.path();
+    bench.host().cacheLevel = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const QString& url : urls) {
         if (GetPicture(bench.host(), url).isNull())

@@ -2,14 +2,10 @@
 // interpreter must stay linear in the length of the script: after the runs
 // the time of 1,000,000 lines is compared with that of 100,000 lines.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchHost.h"
 #include "bench/TimeKeepingReporter.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
-#include "host/script/Constants.h"
-#include "platform/MessageBox.h"
-#include "platform/NetworkState.h"
-#include "platform/Platform.h"
-#include "platform/ProcessStarter.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -44,25 +40,6 @@ QString GenerateScript(int lineCount)
     }
     return script;
 }
-
-class BenchHost {
-public:
-    BenchHost()
-        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
-        , m_host(m_platform)
-    {
-        RegisterConstants(m_host.store);
-        m_host.baseFolder = QDir::homePath() + '/';
-    }
-    Host& host() { return m_host; }
-
-private:
-    RecordingMessageBoxService m_messages;
-    FixedNetworkState m_network { false };
-    RecordingProcessStarter m_processes;
-    Platform m_platform;
-    Host m_host;
-};
 
 void BM_parseContent(benchmark::State& state)
 {

@@ -4,13 +4,10 @@
 // the whole process. Peaks are the kernel's high-water mark of resident
 // memory, reset before each run.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchHost.h"
 #include "host/Host.h"
 #include "host/fetch/DocumentLoader.h"
 #include "host/interpreter/parseContent.h"
-#include "host/script/Constants.h"
-#include "platform/MessageBox.h"
-#include "platform/NetworkState.h"
-#include "platform/ProcessStarter.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -36,25 +33,6 @@ double ResidentBytes(const char* field)
 }
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-class BenchHost {
-public:
-    BenchHost()
-        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
-        , m_host(m_platform)
-    {
-        RegisterConstants(m_host.store);
-        m_host.baseFolder = QDir::homePath() + '/';
-    }
-    Host& host() { return m_host; }
-
-private:
-    RecordingMessageBoxService m_messages;
-    FixedNetworkState m_network { false };
-    RecordingProcessStarter m_processes;
-    Platform m_platform;
-    Host m_host;
-};
 
 QString WriteFile(const QString& name, const QByteArray& bytes)
 {

@@ -5,12 +5,10 @@
 // trace does, so each shaping stays within a small multiple of its trace
 // and well under a second.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchHost.h"
 #include "bench/TimeKeepingReporter.h"
 #include "host/Host.h"
 #include "host/window/Regions.h"
-#include "platform/MessageBox.h"
-#include "platform/NetworkState.h"
-#include "platform/ProcessStarter.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -55,23 +53,6 @@ const QImage& Comb()
     static const QImage comb = MakeComb();
     return comb;
 }
-
-class BenchHost {
-public:
-    BenchHost()
-        : m_platform { m_messages, m_network, m_processes, ScreenMetrics { 1024, 768, 15, 15 }, QDir::homePath() + "/ZEL" }
-        , m_host(m_platform)
-    {
-    }
-    Host& host() { return m_host; }
-
-private:
-    RecordingMessageBoxService m_messages;
-    FixedNetworkState m_network { false };
-    RecordingProcessStarter m_processes;
-    Platform m_platform;
-    Host m_host;
-};
 
 void Trace(benchmark::State& state, const QImage& picture)
 {

@@ -1,6 +1,7 @@
 // Time to the first mapped window and resident memory at that moment: ZEL on
 // a Moxlet with a shaped bitmap window and four buttons, against a minimal
 // Qt program that maps one frameless window, both under the same Xvfb.
+#include "bench/BenchXvfb.h"
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,22 +31,6 @@ Measure minimalMeasure;
 QByteArray displayName;
 QString moxletLaunch;
 QString homeFolder;
-
-QByteArray StartXvfb(QProcess& xvfb)
-{
-    for (int number = 150; number < 200; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        xvfb.start(
-            "Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
-        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) { }
-        if (xvfb.canReadLine())
-            return ":" + xvfb.readLine().trimmed();
-        xvfb.kill();
-        xvfb.waitForFinished();
-    }
-    return {};
-}
 
 // A skin bitmap (a rounded shape on a magenta background) and a script with
 // four buttons on it.
@@ -165,7 +150,7 @@ BENCHMARK(BM_ZelShapedMoxlet)->UseManualTime()->Iterations(15)->Unit(benchmark::
 int main(int argc, char** argv)
 {
     QProcess xvfb;
-    displayName = StartXvfb(xvfb);
+    displayName = StartXvfb(xvfb, 150);
     if (displayName.isEmpty()) {
         std::fprintf(stderr, "Xvfb could not be started\n");
         return 2;
