@@ -2,11 +2,10 @@
 // unpacked into a temporary root, and the per-user setup run in a temporary
 // home the way the loader runs it.
 #include "tests/desktop/InstallRun.h"
-#include <QDeadlineTimer>
+#include "tests/support/RunningProgram.h"
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 #include <csignal>
 #include <optional>
 
@@ -34,35 +33,6 @@ QStringList TreeOf(const QString& folder)
         paths.append(QDir(folder).relativeFilePath(it.next()));
     paths.sort();
     return paths;
-}
-
-// The process running that program file, with its arguments; nullopt when
-// none runs within the time.
-struct RunningProgram {
-    pid_t pid;
-    QStringList arguments;
-    QString folder;
-};
-
-std::optional<RunningProgram> WaitForProgram(const QString& program)
-{
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-            bool number = false;
-            const pid_t pid = entry.toInt(&number);
-            if (!number || QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
-                continue;
-            QList<QByteArray> words = ReadFile("/proc/" + entry + "/cmdline").split('\0');
-            words.removeLast();
-            QStringList arguments;
-            for (qsizetype i = 1; i < words.size(); ++i)
-                arguments.append(QString::fromLocal8Bit(words[i]));
-            return RunningProgram { pid, arguments, QFileInfo("/proc/" + entry + "/cwd").symLinkTarget() };
-        }
-        QThread::msleep(100);
-    }
-    return std::nullopt;
 }
 
 }

@@ -4,16 +4,15 @@
 #include "loader/UpdateSignature.h"
 #include "platform/NamedMutex.h"
 #include "tests/loader/LoaderInstall.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TestServers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
@@ -217,28 +216,6 @@ QString BuildPerUserSetup(const QString& folder)
     return built.size() == 1 ? folder + "/" + built.first() : QString();
 }
 
-// The id and arguments of a running process of that program file.
-std::optional<std::pair<pid_t, QStringList>> WaitForProgram(const QString& program)
-{
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-            bool number = false;
-            const pid_t pid = entry.toInt(&number);
-            if (!number || QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
-                continue;
-            QList<QByteArray> words = ReadFile("/proc/" + entry + "/cmdline").split('\0');
-            words.removeLast();
-            QStringList arguments;
-            for (qsizetype i = 1; i < words.size(); ++i)
-                arguments.append(QString::fromLocal8Bit(words[i]));
-            return std::make_pair(pid, arguments);
-        }
-        QThread::msleep(100);
-    }
-    return std::nullopt;
-}
-
 TEST_F(LoaderServerTest, TheRealPerUserSetupIsVerifiedInstalledAndStartsTheHost)
 {
     QTemporaryDir packages;
@@ -259,8 +236,8 @@ TEST_F(LoaderServerTest, TheRealPerUserSetupIsVerifiedInstalledAndStartsTheHost)
     ASSERT_TRUE(install.run({ documents.filePath("doc.jub") }));
     const auto host = WaitForProgram(install.homeFolder() + ".local/lib/ZEL/ZEL");
     ASSERT_TRUE(host.has_value()) << install.logText().toStdString();
-    kill(host->first, SIGKILL);
-    EXPECT_EQ(host->second, QStringList({ documents.filePath("doc.jub") }));
+    kill(host->pid, SIGKILL);
+    EXPECT_EQ(host->arguments, QStringList({ documents.filePath("doc.jub") }));
     EXPECT_EQ(install.log().last(), "Done.") << install.logText().toStdString();
     EXPECT_EQ(install.hostArguments("ZEL", 0), std::nullopt);
     EXPECT_EQ(ReadFile(install.dataFolder() + "Updates/" + setupName), setup);
