@@ -5,6 +5,7 @@
 // skin against the same Moxlet with a bitmap skin.
 #include "BenchEnvironment.h"
 #include "bench/BenchXvfb.h"
+#include "bench/ProcessMemory.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/Constants.h"
@@ -157,18 +158,6 @@ double DragRatio(const QString& folder, Display* display)
     }
     std::printf("drag step: hook %.1f us, plain %.1f us\n", hook / Steps * 1e6, plain / Steps * 1e6);
     return hook / plain;
-}
-
-long ResidentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
 }
 
 // ZEL's resident memory once its window shows and has settled.

@@ -2,6 +2,7 @@
 // a Moxlet with a shaped bitmap window and four buttons, against a minimal
 // Qt program that maps one frameless window, both under the same Xvfb.
 #include "bench/BenchXvfb.h"
+#include "bench/ProcessMemory.h"
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,18 +64,6 @@ QString WriteMoxlet(const QString& folder)
     launch.open(QIODevice::WriteOnly);
     launch.write("bench.zel\r\n");
     return launch.fileName();
-}
-
-long ResidentKb(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
 }
 
 // Waits for a MapNotify of a new top-level window; false after 20 s.
