@@ -123,6 +123,9 @@ public:
     QStringList includeStack;
     DocumentLimits documentLimits;
     std::vector<Diagnostic> diagnostics;
+    // Keeps a diagnostic about `line` (a script line, or the location or
+    // piece concerned where no line is).
+    void AddDiagnostic(const QString& line, const QString& message) { diagnostics.push_back({ line, message }); }
     // The script line being carried out, "" between lines: a fetch that
     // fails names it in its diagnostic.
     QString scriptLine;

@@ -48,7 +48,7 @@ std::optional<QString> ReadLocalDocument(const QString& location)
 void KeepDocument(Host& host, const QString& location, const QString& text, const QByteArray& bytes)
 {
     if (!WriteDocumentEntry(host, location, text.size(), bytes))
-        host.diagnostics.push_back({ location, QStringLiteral("The cache files for %1 could not be written.").arg(location) });
+        host.AddDiagnostic(location, QStringLiteral("The cache files for %1 could not be written.").arg(location));
 }
 
 // Fetched whenever online, whatever the cache level; only a "200" answer is
@@ -90,7 +90,7 @@ QString IncludeArgument(Host& host, const QString& raw, const QString& directive
     try {
         return ReadString(host, directive, IncludeArgumentPosition);
     } catch (const ScriptError& error) {
-        host.diagnostics.push_back({ raw, error.message() });
+        host.AddDiagnostic(raw, error.message());
         return QString();
     }
 }
@@ -125,9 +125,9 @@ private:
 void StopAssembly(Host& host, Assembly& assembly, const QString& location, const QString& limit)
 {
     assembly.stopped = true;
-    host.diagnostics.push_back({ location,
+    host.AddDiagnostic(location,
         QStringLiteral("The script reached its limit of %1 at %2; the included text from there on is left out.")
-            .arg(limit, location) });
+            .arg(limit, location));
 }
 
 // An include within the limits counts and loads; past one it adds nothing.

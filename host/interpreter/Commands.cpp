@@ -81,12 +81,11 @@ void NewCommand(Host& host, ParseState&, const QString& line)
     const QString rest = line.mid(path.size() + NewPathColumn + 1);
     const QString document = ResolveLocation(host, path);
     if (!IsSafeDocumentPath(document)) {
-        host.diagnostics.push_back({ line, QStringLiteral("NEW refuses a path with a double quote or a \" -\".") });
+        host.AddDiagnostic(line, QStringLiteral("NEW refuses a path with a double quote or a \" -\"."));
         return;
     }
     if (CountRunningHosts() >= host.maxRunningHosts) {
-        host.diagnostics.push_back(
-            { line, QStringLiteral("NEW starts no host: %1 hosts run already.").arg(host.maxRunningHosts) });
+        host.AddDiagnostic(line, QStringLiteral("NEW starts no host: %1 hosts run already.").arg(host.maxRunningHosts));
         return;
     }
     const ScreenMetrics& screen = host.platform.screen;
@@ -95,5 +94,5 @@ void NewCommand(Host& host, ParseState&, const QString& line)
         QLatin1String("-oy:") + PixelText(host.frmMain->top(), screen.twipsPerPixelY) };
     arguments.append(PositionOptions(rest));
     if (!host.platform.processes.start(host.hostProgramPath, arguments))
-        host.diagnostics.push_back({ line, QStringLiteral("The new host could not be started.") });
+        host.AddDiagnostic(line, QStringLiteral("The new host could not be started."));
 }

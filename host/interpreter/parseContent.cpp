@@ -142,10 +142,7 @@ ScriptLineScope::ScriptLineScope(Host& host, const QString& line)
 
 ScriptLineScope::~ScriptLineScope() { m_host.scriptLine = m_outer; }
 
-void ReportError(Host& host, const QString& line, const ScriptError& error)
-{
-    host.diagnostics.push_back({ line, error.message() });
-}
+void ReportError(Host& host, const QString& line, const ScriptError& error) { host.AddDiagnostic(line, error.message()); }
 
 void ApplyFormBitmap(Host& host, const ParseState& state)
 {

@@ -130,7 +130,7 @@ AfterOption ReadOption(Host& host, StartValues& values, const QString& piece)
     try {
         return ApplyOption(host, values, *match);
     } catch (const ScriptError& error) {
-        host.diagnostics.push_back({ piece, error.message() });
+        host.AddDiagnostic(piece, error.message());
         return AfterOption::Continue;
     }
 }
@@ -314,8 +314,8 @@ void ReportUnsizedWindow(Host& host, const QString& location)
         return;
     for (int n = 1; n <= host.objects.count(); ++n) {
         if (host.objects.entry(n).kind != QLatin1String("FORM")) {
-            host.diagnostics.push_back(
-                { location, QStringLiteral("The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP") });
+            host.AddDiagnostic(
+                location, QStringLiteral("The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP"));
             return;
         }
     }

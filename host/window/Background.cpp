@@ -62,8 +62,7 @@ void ApplyBackground(Host& host, const QString& bitmapLocation, const QString& a
     if (!alphaLocation.isEmpty() && IsOsVersion5OrLater()) {
         alphaPicture = DecodeAlphaPicture(host, alphaLocation);
         if (!alphaPicture) {
-            host.diagnostics.push_back(
-                { alphaLocation, QStringLiteral("The alpha picture cannot be decoded: ") + alphaLocation });
+            host.AddDiagnostic(alphaLocation, QStringLiteral("The alpha picture cannot be decoded: ") + alphaLocation);
             return;
         }
     }

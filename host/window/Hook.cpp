@@ -60,7 +60,7 @@ void RestoreHoveredButton(Host& host)
     try {
         control->setPicture(record.bitmap, GetPicture(host, record.bitmap));
     } catch (const ScriptError& error) {
-        host.diagnostics.push_back({ record.bitmap, error.message() });
+        host.AddDiagnostic(record.bitmap, error.message());
     }
 }
 

@@ -11,11 +11,11 @@ void NoteClamped(Host& host, const QString& name, const char* property, int32_t 
 {
     if (value == clamped)
         return;
-    host.diagnostics.push_back({ name,
+    host.AddDiagnostic(name,
         QStringLiteral("The %1 of %2, %3, is beyond what a window can hold; %4 is used.")
             .arg(QLatin1String(property), name)
             .arg(value)
-            .arg(clamped) });
+            .arg(clamped));
 }
 
 // Negative sizes count as none without a word, as they always have.
