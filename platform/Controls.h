@@ -21,6 +21,9 @@ struct ControlEvents {
     std::function<void(int keyAscii)> keyPress;
     // The pointer has left the control.
     std::function<void()> mouseLeave {};
+    // An input box's text has changed, by typing, pasting, deleting or the
+    // host's own write.
+    std::function<void()> textChanged {};
 };
 
 // A control on the main window. Geometry is in pixels within frmMain's

@@ -224,7 +224,9 @@ ControlEvents InputBoxEvents(Host& host, int index)
         .mouseUp = {},
         .click = {},
         .doubleClick = {},
-        .keyPress = [&host, index](int keyAscii) { inputBox_KeyPress(host, index, keyAscii); } };
+        .keyPress = [&host, index](int keyAscii) { inputBox_KeyPress(host, index, keyAscii); },
+        .mouseLeave = {},
+        .textChanged = [&host, index] { inputBox_Change(host, index); } };
 }
 
 } // namespace
@@ -273,19 +275,26 @@ void tgrButton_DoubleClick(Host& host, int index) { ButtonDoubleClick(host, Inst
 void grfButton_DoubleClick(Host& host, int index) { ButtonDoubleClick(host, InstanceOf(host.grfButton, index)); }
 void shpButton_DoubleClick(Host& host, int index) { ButtonDoubleClick(host, InstanceOf(host.shpButton, index)); }
 
-// The record's text lags one key behind the box: the key being typed is not
-// yet part of it, so on Enter it holds the whole line.
+// Enter runs the box's CHANGED script; the record already holds the text the
+// box shows, which every change copies (inputBox_Change).
 void inputBox_KeyPress(Host& host, int index, int keyAscii)
 {
     Control* box = InstanceOf(host.inputBox, index);
-    if (box == nullptr || host.moxletClosed)
+    if (box == nullptr || host.moxletClosed || keyAscii != EnterKeyAscii)
         return;
-    const int number = RecordOf(host.inputBoxes, *box);
-    if (number == 0)
-        return;
-    host.inputBoxes[number].text = box->text();
-    if (keyAscii == EnterKeyAscii)
+    if (const int number = RecordOf(host.inputBoxes, *box))
         RunScript(host, host.inputBoxes[number].changedScript);
+}
+
+// The record follows every change of the box's text (a key, a paste, a
+// deletion, a TEXT command), so a script reads the box as the user sees it.
+void inputBox_Change(Host& host, int index)
+{
+    const Control* box = InstanceOf(host.inputBox, index);
+    if (box == nullptr)
+        return;
+    if (const int number = RecordOf(host.inputBoxes, *box))
+        host.inputBoxes[number].text = box->text();
 }
 
 // A "ZEL:" link carries statements, not an address: they run, the browser

@@ -42,6 +42,8 @@ void shpButton_DoubleClick(Host& host, int index);
 // keyAscii is the character code of the key, 13 for Enter, raised before
 // the key reaches the box's text.
 void inputBox_KeyPress(Host& host, int index, int keyAscii);
+// Raised after every change of the box's text.
+void inputBox_Change(Host& host, int index);
 
 // Raised before the browser navigates to url; cancel stops the navigation.
 void Browser_BeforeNavigate2(Host& host, int index, const QString& url, bool& cancel);

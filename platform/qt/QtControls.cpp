@@ -83,6 +83,12 @@ void ControlEventSink::keyPress(int keyAscii) const
         handler(keyAscii);
 }
 
+void ControlEventSink::textChanged() const
+{
+    if (const auto handler = m_events.textChanged)
+        handler();
+}
+
 ButtonWidget::ButtonWidget(QWidget* parent)
     : QPushButton(parent)
 {
@@ -172,6 +178,7 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent*)
 InputWidget::InputWidget(QWidget* parent)
     : QLineEdit(parent)
 {
+    connect(this, &QLineEdit::textChanged, this, [this] { m_events.textChanged(); });
 }
 
 std::optional<int> KeyAsciiOf(const QKeyEvent& event)

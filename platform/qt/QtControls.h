@@ -26,6 +26,7 @@ public:
     void doubleClick() const;
     void keyPress(int keyAscii) const;
     void mouseLeave() const;
+    void textChanged() const;
 
 private:
     ControlEvents m_events;
@@ -71,7 +72,8 @@ private:
     bool m_pressed = false;
 };
 
-// inputBox. A key reaches the host before it changes the text.
+// inputBox. A key reaches the host before it changes the text; every change
+// of the text, whatever made it, reaches the host after it.
 class InputWidget : public QLineEdit {
 public:
     explicit InputWidget(QWidget* parent);

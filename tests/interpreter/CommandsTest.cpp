@@ -117,10 +117,10 @@ TEST_F(ObjectCommandsTest, CommandsActOnTheControlOfTheirKind)
                 EXPECT_EQ(h.tgrButton[1]->pictureLocation(), "a.png");
                 EXPECT_EQ(h.buttons[4].bitmap, "a.png");
             } },
-        { "input box text, record lags", "myInput.TEXT 'abc'",
+        { "input box text reaches the record at once", "myInput.TEXT 'abc'",
             [](const Host& h) {
                 EXPECT_EQ(h.inputBox[1]->text(), "abc");
-                EXPECT_EQ(h.inputBoxes[1].text, "start");
+                EXPECT_EQ(h.inputBoxes[1].text, "abc");
             } },
         { "input box text is a string value", "myInput.TEXT UC('ab')",
             [](const Host& h) { EXPECT_EQ(h.inputBox[1]->text(), "AB"); } },

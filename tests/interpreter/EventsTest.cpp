@@ -296,7 +296,7 @@ TEST_F(EventsTest, ExitInAClickScriptEndsTheMoxletAndLaterEventsDoNothing)
     EXPECT_EQ(m_host.hoveredButton, -1);
 }
 
-TEST_F(EventsTest, InputBoxTextLagsOneKeyAndEnterRunsChanged)
+TEST_F(EventsTest, InputBoxTextFollowsEveryKeyAndEnterRunsChanged)
 {
     run("OBJECT INPUTBOX\nNAME box\nEVENT CHANGED\nTITLE 'changed'\nENDEVENT\nENDOBJECT");
     QLineEdit* edit = MainWidget()->findChild<QLineEdit*>();
@@ -308,16 +308,17 @@ TEST_F(EventsTest, InputBoxTextLagsOneKeyAndEnterRunsChanged)
         QString text;
         QString recordAfter;
     };
-    const std::vector<Key> keys { { Qt::Key_A, "a", "" }, { Qt::Key_B, "b", "a" }, { Qt::Key_C, "c", "ab" },
-        { Qt::Key_Return, "\r", "abc" } };
+    const std::vector<Key> keys { { Qt::Key_A, "a", "a" }, { Qt::Key_B, "b", "ab" }, { Qt::Key_C, "c", "abc" },
+        { Qt::Key_Backspace, "\b", "ab" }, { Qt::Key_Return, "\r", "ab" } };
     for (const Key& key : keys) {
         QKeyEvent event(QEvent::KeyPress, key.code, Qt::NoModifier, key.text);
         QCoreApplication::sendEvent(edit, &event);
         seen.append(m_host.inputBoxes[1].text);
     }
-    EXPECT_EQ(seen, QStringList({ "", "a", "ab", "abc" }));
-    EXPECT_EQ(edit->text(), "abc");
-    EXPECT_EQ(m_log, QStringList({ "changed | abc" }));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(seen.at(static_cast<qsizetype>(i)), keys[i].recordAfter) << i;
+    EXPECT_EQ(edit->text(), "ab");
+    EXPECT_EQ(m_log, QStringList({ "changed | ab" }));
     // Instance 0 is the template: nothing happens.
     inputBox_KeyPress(m_host, 0, 13);
     EXPECT_EQ(m_log.size(), 1);
