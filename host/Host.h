@@ -3,6 +3,7 @@
 #include "host/fetch/DocumentLoader.h"
 #include "host/fetch/PictureTable.h"
 #include "host/fetch/TransferLimits.h"
+#include "host/records/LineOrigins.h"
 #include "host/records/RecordTables.h"
 #include "host/script/ObjectTable.h"
 #include "host/script/ValueSources.h"
@@ -18,7 +19,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct MaskColor {
@@ -27,11 +31,32 @@ struct MaskColor {
     uint8_t blue = 254;
 };
 
-// An error met while a script line was carried out: the line was abandoned.
+// An error met while a script line was carried out (the line was
+// abandoned), or outside every line: the line or the piece concerned, the
+// message, and where the line came from.
 struct Diagnostic {
     QString line;
     QString message;
+    QString file;
+    int number = 0;
 };
+
+// "FILE:NUMBER: message" on one line, the form editors and compilers use:
+// each run of line breaks in the message becomes one blank.
+inline QString DiagnosticLine(const LineOrigin& origin, const QString& message)
+{
+    QString text = QStringLiteral("%1:%2: ").arg(origin.file).arg(origin.number);
+    bool inBreak = false;
+    for (const QChar c : message) {
+        const bool isBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (!isBreak)
+            text += c;
+        else if (!inBreak)
+            text += QLatin1Char(' ');
+        inBreak = isBreak;
+    }
+    return text;
+}
 
 // The host's process-wide state: settings, windows, tables and stores. Made
 // once by the program and passed by reference, so every test starts afresh.
@@ -123,16 +148,66 @@ public:
     QStringList includeStack;
     DocumentLimits documentLimits;
     std::vector<Diagnostic> diagnostics;
+    // Told of every diagnostic as it is kept (ZEL prints each on stderr).
+    std::function<void(const Diagnostic&)> diagnosticKept;
     // Keeps a diagnostic about `line` (a script line, or the location or
-    // piece concerned where no line is).
-    void AddDiagnostic(const QString& line, const QString& message) { diagnostics.push_back({ line, message }); }
+    // piece concerned where no line is), from the line being carried out.
+    void AddDiagnostic(const QString& line, const QString& message)
+    {
+        AddDiagnostic(line, message, CurrentOrigin(QString()));
+    }
+    // The same, from a known origin.
+    void AddDiagnostic(const QString& line, const QString& message, const LineOrigin& origin)
+    {
+        diagnostics.push_back({ line, message, origin.file, origin.number });
+        if (diagnosticKept)
+            diagnosticKept(diagnostics.back());
+    }
     // The script line being carried out, "" between lines: a fetch that
     // fails names it in its diagnostic.
     QString scriptLine;
+    // Where that line came from; nullopt between lines.
+    std::optional<LineOrigin> scriptOrigin;
+    // The launch document's path as the command line gave it.
+    QString launchDocument;
+    // The origin of what goes wrong now: the line being carried out, else
+    // the location concerned (the launch document when none is given) with
+    // no line number.
+    LineOrigin CurrentOrigin(const QString& concerned) const
+    {
+        if (scriptOrigin)
+            return *scriptOrigin;
+        return { concerned.isEmpty() ? launchDocument : concerned, 0 };
+    }
 
     // ValueSources: the variable store, the expression functions and the
     // object properties.
     Value GetVariable(const QString& qualifiedName) override;
     Value EvaluateCall(const QString& text) override;
     Value ReadObjectProperty(const QString& text) override;
+};
+
+// Names the line being carried out, and where it came from, to what it
+// does (fetches, diagnostics); a script that runs meanwhile names its own
+// lines, and this one is named again when the scope ends.
+class ScriptLineScope {
+public:
+    ScriptLineScope(Host& host, const QString& line, const LineOrigin& origin)
+        : m_host(host)
+        , m_outerLine(std::exchange(host.scriptLine, line))
+        , m_outerOrigin(std::exchange(host.scriptOrigin, origin))
+    {
+    }
+    ~ScriptLineScope()
+    {
+        m_host.scriptLine = m_outerLine;
+        m_host.scriptOrigin = m_outerOrigin;
+    }
+    ScriptLineScope(const ScriptLineScope&) = delete;
+    ScriptLineScope& operator=(const ScriptLineScope&) = delete;
+
+private:
+    Host& m_host;
+    QString m_outerLine;
+    std::optional<LineOrigin> m_outerOrigin;
 };

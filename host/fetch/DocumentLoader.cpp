@@ -48,7 +48,8 @@ std::optional<QString> ReadLocalDocument(const QString& location)
 void KeepDocument(Host& host, const QString& location, const QString& text, const QByteArray& bytes)
 {
     if (!WriteDocumentEntry(host, location, text.size(), bytes))
-        host.AddDiagnostic(location, QStringLiteral("The cache files for %1 could not be written.").arg(location));
+        host.AddDiagnostic(location, QStringLiteral("The cache files for %1 could not be written.").arg(location),
+            host.CurrentOrigin(location));
 }
 
 // Fetched whenever online, whatever the cache level; only a "200" answer is
@@ -95,10 +96,11 @@ QString IncludeArgument(Host& host, const QString& raw, const QString& directive
     }
 }
 
-// The text one LoadDocument call assembles, and how far it is within its
-// limits.
+// The text one LoadDocument call assembles, where its lines came from, and
+// how far it is within its limits.
 struct Assembly {
     QString text;
+    LineOrigins origins;
     int includes = 0;
     // How many documents are open: 1 while the top one loads its own lines.
     int depth = 0;
@@ -122,12 +124,13 @@ private:
     int& m_depth;
 };
 
-void StopAssembly(Host& host, Assembly& assembly, const QString& location, const QString& limit)
+void StopAssembly(Host& host, Assembly& assembly, const QString& location, const QString& limit, const LineOrigin& origin)
 {
     assembly.stopped = true;
     host.AddDiagnostic(location,
         QStringLiteral("The script reached its limit of %1 at %2; the included text from there on is left out.")
-            .arg(limit, location));
+            .arg(limit, location),
+        origin);
 }
 
 // An include within the limits counts and loads; past one it adds nothing.
@@ -137,18 +140,20 @@ void IncludeDocument(Host& host, const QString& location, Assembly& assembly)
         return;
     const DocumentLimits& limits = host.documentLimits;
     if (++assembly.includes > limits.includes) {
-        StopAssembly(host, assembly, location, QStringLiteral("%1 includes").arg(limits.includes));
+        StopAssembly(host, assembly, location, QStringLiteral("%1 includes").arg(limits.includes), host.CurrentOrigin(location));
         return;
     }
     if (assembly.text.size() >= limits.characters) {
-        StopAssembly(host, assembly, location, QStringLiteral("%1 characters").arg(limits.characters));
+        StopAssembly(
+            host, assembly, location, QStringLiteral("%1 characters").arg(limits.characters), host.CurrentOrigin(location));
         return;
     }
     LoadInto(host, location, assembly);
 }
 
 // A "%" line: the included text for %INCLUDE, nothing for every other one.
-void ExpandDirective(Host& host, const QString& raw, Assembly& assembly)
+// What goes wrong while it is read or its file loads names the line.
+void ExpandDirective(Host& host, const QString& raw, const LineOrigin& origin, Assembly& assembly)
 {
     const QString directive = DirectivePart(raw);
     if (!directive.startsWith(QLatin1Char('%')))
@@ -156,6 +161,7 @@ void ExpandDirective(Host& host, const QString& raw, Assembly& assembly)
     int position = 1;
     if (NextToken(directive, position).toUpper() != QLatin1String("%INCLUDE"))
         return;
+    const ScriptLineScope naming(host, directive, origin);
     const QString argument = IncludeArgument(host, raw, directive);
     if (!argument.isEmpty())
         IncludeDocument(host, ResolveLocation(host, argument), assembly);
@@ -172,42 +178,54 @@ bool StartsAsDirective(QStringView line)
 }
 
 // A line of an included file that would carry the text past its limit stops
-// the assembly; the top document's own lines always load.
-void AppendLine(Host& host, QStringView line, Assembly& assembly)
+// the assembly; the top document's own lines always load. A line keeps its
+// origin as the interpreter will split the text: an empty line disappears
+// there, unless it is the first.
+void AppendLine(Host& host, QStringView line, const LineOrigin& origin, Assembly& assembly)
 {
     const bool included = assembly.depth > 1;
     if (included && assembly.stopped)
         return;
     if (included && assembly.text.size() + line.size() + LineEnd.size() > host.documentLimits.characters) {
-        StopAssembly(
-            host, assembly, host.includeStack.back(), QStringLiteral("%1 characters").arg(host.documentLimits.characters));
+        StopAssembly(host, assembly, host.includeStack.back(),
+            QStringLiteral("%1 characters").arg(host.documentLimits.characters), origin);
         return;
     }
+    if (!line.isEmpty() || assembly.text.isEmpty())
+        assembly.origins.append(origin);
     assembly.text.append(line);
     assembly.text.append(LineEnd);
 }
 
+// Line breaks as an editor counts them: CR LF is one, a lone CR or LF one.
+int CountBreak(QStringView text, qsizetype at)
+{
+    return text.at(at) == QLatin1Char('\n') && at > 0 && text.at(at - 1) == QLatin1Char('\r') ? 0 : 1;
+}
+
 // The lines as NormalizeLineBreaks and SplitLines would give them (every run
 // of CR and LF ends one line; a leading run leaves one empty line), read in
-// place: a large script is not copied once more to be split.
-void AssembleLines(Host& host, const QString& text, Assembly& assembly)
+// place: a large script is not copied once more to be split. Each line's
+// number counts the empty lines before it too.
+void AssembleLines(Host& host, const QString& location, const QString& text, Assembly& assembly)
 {
     const QStringView all(text);
     qsizetype begin = 0;
+    int number = 1;
     if (!all.isEmpty() && IsLineBreak(all.front()))
-        AppendLine(host, QStringView(), assembly);
+        AppendLine(host, QStringView(), { location, number }, assembly);
     while (begin < all.size()) {
-        while (begin < all.size() && IsLineBreak(all.at(begin)))
-            ++begin;
+        for (; begin < all.size() && IsLineBreak(all.at(begin)); ++begin)
+            number += CountBreak(all, begin);
         qsizetype end = begin;
         while (end < all.size() && !IsLineBreak(all.at(end)))
             ++end;
         if (end > begin) {
             const QStringView line = all.sliced(begin, end - begin);
             if (StartsAsDirective(line))
-                ExpandDirective(host, line.toString(), assembly);
+                ExpandDirective(host, line.toString(), { location, number }, assembly);
             else
-                AppendLine(host, line, assembly);
+                AppendLine(host, line, { location, number }, assembly);
         }
         begin = end;
     }
@@ -226,14 +244,21 @@ void LoadInto(Host& host, const QString& location, Assembly& assembly)
     }
     if (assembly.depth == 1)
         assembly.text.reserve(text->size());
-    AssembleLines(host, *text, assembly);
+    AssembleLines(host, location, *text, assembly);
 }
 
 }
 
 QString LoadDocument(Host& host, const QString& location)
 {
+    LineOrigins origins;
+    return LoadDocument(host, location, origins);
+}
+
+QString LoadDocument(Host& host, const QString& location, LineOrigins& origins)
+{
     Assembly assembly;
     LoadInto(host, location, assembly);
+    origins = std::move(assembly.origins);
     return std::move(assembly.text);
 }

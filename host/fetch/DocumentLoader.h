@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/records/LineOrigins.h"
 #include <QString>
 
 class Host;
@@ -17,3 +18,7 @@ struct DocumentLimits {
 // Error" message has been shown) or is already being loaded. Within
 // host.documentLimits; the include that crosses one leaves a diagnostic.
 QString LoadDocument(Host& host, const QString& location);
+// The same, with where each line of the text came from (its file's
+// location and line number, through the includes), as parseContent takes
+// them.
+QString LoadDocument(Host& host, const QString& location, LineOrigins& origins);

@@ -65,7 +65,7 @@ void StartHeadRequest(Host& host, const QString& location)
 
 void KeepFetchFailure(Host& host, const QString& location, const QString& line)
 {
-    host.AddDiagnostic(line, location + QStringLiteral(": ") + FailureReason(host));
+    host.AddDiagnostic(line, location + QStringLiteral(": ") + FailureReason(host), host.CurrentOrigin(location));
 }
 
 QString TempFolder()

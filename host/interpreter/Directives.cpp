@@ -129,7 +129,7 @@ void PreloadPictureList(Host& host, ParseState& state)
             continue;
         if (EndsPreloadList(line))
             return;
-        const ScriptLineScope naming(host, line);
+        const ScriptLineScope naming(host, line, state.origin(state.lineNumber));
         try {
             PreloadPicture(host, ReadString(host, line, 1));
         } catch (const ScriptError& error) {
@@ -147,11 +147,18 @@ void AlwaysOnTopDirective(Host& host, ParseState&, const QString& line)
     SetTopmost(*host.frmMain, on);
 }
 
+// An operand that names no mode leaves the restriction as it was; the
+// author learns that the line did nothing.
 void RestrictMoveDirective(Host& host, ParseState&, const QString& line)
 {
-    // An operand that names no mode leaves the restriction as it was.
-    if (const std::optional<int32_t> mode = MoveRestrictionMode(host, line))
+    if (const std::optional<int32_t> mode = MoveRestrictionMode(host, line)) {
         host.moveRestriction = *mode;
+        return;
+    }
+    host.AddDiagnostic(line,
+        QStringLiteral("RESTRICTMOVE names no mode in \"%1\"; the restriction stays as it was. Write NONE, NOMOVE, "
+                       "HORIZONTALONLY or VERTICALONLY, or 0 to 3.")
+            .arg(TrimBlanks(line.mid(RestrictMoveColumn - 1))));
 }
 
 void ShowInTaskbarDirective(Host& host, ParseState&, const QString& line)

@@ -11,7 +11,7 @@ constexpr int EventNameColumn = 7;
 template <typename Record> struct EventField {
     QLatin1String kind;
     QLatin1String event;
-    QString Record::*field;
+    EventScript Record::*field;
 };
 
 const EventField<ButtonRecord> ButtonEvents[] = {
@@ -32,17 +32,21 @@ const EventField<BrowserRecord> BrowserEvents[] = {
 };
 
 // The body ends at the first line whose first word is ENDEVENT, or with the
-// text; lines keep their comments, which the script's own run removes.
-QString ReadBody(ParseState& state)
+// text; lines keep their comments, which the script's own run removes. Each
+// body line keeps its origin, as the run will split the body: a line left
+// empty by the trim disappears there, unless it is the first.
+EventScript ReadBody(ParseState& state)
 {
-    QString body;
+    EventScript body;
     while (state.lineNumber < state.lineCount) {
         ++state.lineNumber;
         const QString bodyLine = TrimBlanks(state.line(state.lineNumber));
         int position = 1;
         if (NextToken(bodyLine, position).toUpper() == QLatin1String("ENDEVENT"))
             break;
-        body += bodyLine + QLatin1Char('\n');
+        if (!bodyLine.isEmpty() || body.text.isEmpty())
+            body.origins.append(state.origin(state.lineNumber));
+        body.text += bodyLine + QLatin1Char('\n');
     }
     return body;
 }
@@ -51,7 +55,7 @@ QString ReadBody(ParseState& state)
 // that could add one.
 template <typename Record, size_t N>
 void StoreScript(std::vector<Record>& table, const EventField<Record> (&events)[N], const QString& kind, const QString& event,
-    const QString& body)
+    const EventScript& body)
 {
     for (const EventField<Record>& entry : events) {
         if (kind == entry.kind && event == entry.event) {
@@ -67,7 +71,7 @@ void ReadEventBlock(Host& host, ParseState& state, const QString& line)
 {
     int position = EventNameColumn;
     const QString event = NextToken(line, position).toUpper();
-    const QString body = ReadBody(state);
+    const EventScript body = ReadBody(state);
     StoreScript(host.buttons, ButtonEvents, state.currentKind, event, body);
     StoreScript(host.inputBoxes, InputBoxEvents, state.currentKind, event, body);
     StoreScript(host.browsers, BrowserEvents, state.currentKind, event, body);

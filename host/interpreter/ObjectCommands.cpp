@@ -55,7 +55,7 @@ void FormLeft(Target& t, int column)
     t.host.frmMain->setLeft(ReadScreenX(t.host, TrimBlanks(WordAt(t.rest, column)), ScreenUnit::Pixels, ScreenUnit::Twips));
 }
 
-void FormBitmap(Target& t, int column) { t.state.formBitmap = QuotedText(t.rest, column); }
+void FormBitmap(Target& t, int column) { KeepFormBitmap(t.host, t.state, QuotedText(t.rest, column)); }
 void FormAlphaBitmap(Target& t, int column) { t.state.alphaBitmap = QuotedText(t.rest, column); }
 
 void FormSetShape(Target& t, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/records/LineOrigins.h"
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -11,12 +12,16 @@ class ScriptError;
 // The local state of one parseContent call. Every call starts afresh, so an
 // event script never continues a block that another call left open.
 struct ParseState {
-    // The prepared text: tabs made blanks, line breaks normalised.
-    explicit ParseState(QString preparedText);
+    // The prepared text: tabs made blanks, line breaks normalised; and
+    // where its lines came from.
+    explicit ParseState(QString preparedText, LineOrigins lineOrigins = LineOrigins());
 
     // Kind word of the open OBJECT block, upper-cased; "" when none is open.
     QString currentKind;
     QString formBitmap;
+    // The line that gave formBitmap, which the final step names when the
+    // plain background fails.
+    LineOrigin formBitmapOrigin;
     QString alphaBitmap;
     bool shapeApplied = false;
 
@@ -28,6 +33,7 @@ struct ParseState {
     std::vector<std::pair<qsizetype, qsizetype>> lines; // start, length
     int lineNumber = 1;
     int lineCount = 0;
+    LineOrigins origins;
 
     // Line n of the prepared text, 1-based.
     QString line(int n) const
@@ -35,29 +41,18 @@ struct ParseState {
         const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
         return text.mid(start, length);
     }
+    LineOrigin origin(int n) const { return origins.at(n); }
 };
 
 // A statement's action. line is the statement as the driver sees it: trimmed,
 // comment removed. A ScriptError abandons the statement.
 using StatementHandler = void (*)(Host& host, ParseState& state, const QString& line);
 
-// Names the line being carried out to the fetches it makes, for their
-// diagnostics; an event script that runs meanwhile names its own lines, and
-// this one is named again when the scope ends.
-class ScriptLineScope {
-public:
-    ScriptLineScope(Host& host, const QString& line);
-    ~ScriptLineScope();
-    ScriptLineScope(const ScriptLineScope&) = delete;
-    ScriptLineScope& operator=(const ScriptLineScope&) = delete;
-
-private:
-    Host& m_host;
-    QString m_outer;
-};
-
 // Keeps an error of a script line in the host's diagnostics.
 void ReportError(Host& host, const QString& line, const ScriptError& error);
+
+// A form BITMAP given by the line being carried out.
+void KeepFormBitmap(Host& host, ParseState& state, const QString& location);
 
 // The final step of a call: a form bitmap that no SETSHAPEBMP applied becomes
 // the plain background of frmMain.

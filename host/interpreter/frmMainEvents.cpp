@@ -35,10 +35,10 @@ template <typename Record> int RecordOf(const std::vector<Record>& table, const 
 }
 
 // The script is taken by value: the run may grow the record tables.
-void RunScript(Host& host, QString script)
+void RunScript(Host& host, EventScript script)
 {
     if (!script.isEmpty())
-        parseContent(host, script);
+        parseContent(host, std::move(script.text), std::move(script.origins));
 }
 
 // A picture that cannot be had leaves the control's picture as it is.
@@ -48,7 +48,7 @@ void ShowPicture(Host& host, Control& control, const QString& location)
         const QImage picture = GetPicture(host, location);
         control.setPicture(location, picture);
     } catch (const ScriptError& error) {
-        ReportError(host, location, error);
+        host.AddDiagnostic(location, error.message(), host.CurrentOrigin(location));
     }
 }
 
@@ -91,7 +91,7 @@ void DragMainWindow(Host& host, int dx, int dy)
 }
 
 // The button's stored script of one event, run when the control has a record.
-void RunButtonScript(Host& host, const Control* control, QString ButtonRecord::*script)
+void RunButtonScript(Host& host, const Control* control, EventScript ButtonRecord::*script)
 {
     if (control == nullptr || host.moxletClosed)
         return;
@@ -304,7 +304,9 @@ void Browser_BeforeNavigate2(Host& host, int index, const QString& url, bool& ca
     if (index < 1 || host.moxletClosed)
         return;
     if (IsZelLink(url)) {
-        parseContent(host, StatementsFromLink(url.mid(4)));
+        // The statements have no lines of a file: they name the page.
+        const BrowserControl* page = BrowserInstance(host, index);
+        parseContent(host, StatementsFromLink(url.mid(4)), LineOrigins(page ? page->LocationURL() : QString()));
         cancel = true;
         return;
     }

@@ -75,8 +75,9 @@ void PrepareText(QString& text)
 
 // Lines as SplitLines gives them: a final LF adds no line. The text is split
 // once, which keeps the interpreter linear in the length of the text.
-ParseState::ParseState(QString preparedText)
+ParseState::ParseState(QString preparedText, LineOrigins lineOrigins)
     : text(std::move(preparedText))
+    , origins(std::move(lineOrigins))
 {
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
@@ -122,7 +123,7 @@ void CarryOutLine(Host& host, ParseState& state)
     const QString line = StatementText(state.line(state.lineNumber));
     if (line.isEmpty())
         return;
-    const ScriptLineScope naming(host, line);
+    const ScriptLineScope naming(host, line, state.origin(state.lineNumber));
     // A failing line is abandoned and reported; the script goes on.
     try {
         CarryOutStatement(host, state, line);
@@ -133,16 +134,13 @@ void CarryOutLine(Host& host, ParseState& state)
 
 } // namespace
 
-ScriptLineScope::ScriptLineScope(Host& host, const QString& line)
-    : m_host(host)
-    , m_outer(host.scriptLine)
-{
-    m_host.scriptLine = line;
-}
-
-ScriptLineScope::~ScriptLineScope() { m_host.scriptLine = m_outer; }
-
 void ReportError(Host& host, const QString& line, const ScriptError& error) { host.AddDiagnostic(line, error.message()); }
+
+void KeepFormBitmap(Host& host, ParseState& state, const QString& location)
+{
+    state.formBitmap = location;
+    state.formBitmapOrigin = host.CurrentOrigin(QString());
+}
 
 void ApplyFormBitmap(Host& host, const ParseState& state)
 {
@@ -158,14 +156,16 @@ void ApplyFormBitmap(Host& host, const ParseState& state)
             SizeFormToPicture(host, *host.frmMain, picture);
         host.backgroundMode = 0;
     } catch (const ScriptError& error) {
-        ReportError(host, state.formBitmap, error);
+        host.AddDiagnostic(state.formBitmap, error.message(), state.formBitmapOrigin);
     }
 }
 
-void parseContent(Host& host, QString text)
+void parseContent(Host& host, QString text) { parseContent(host, std::move(text), LineOrigins()); }
+
+void parseContent(Host& host, QString text, LineOrigins origins)
 {
     PrepareText(text);
-    ParseState state(std::move(text));
+    ParseState state(std::move(text), std::move(origins));
     for (; state.lineNumber <= state.lineCount; ++state.lineNumber)
         CarryOutLine(host, state);
     ApplyFormBitmap(host, state);

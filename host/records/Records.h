@@ -1,11 +1,21 @@
 #pragma once
 
+#include "host/records/LineOrigins.h"
 #include <QString>
 #include <cstdint>
 
 // The records an OBJECT block fills, one table per block kind, numbered from
 // 1. Positions and sizes are pixels within frmMain's client area. Fields
 // carry their creation values.
+
+// An event script as its block stored it, with where each of its lines came
+// from.
+struct EventScript {
+    QString text;
+    LineOrigins origins;
+
+    bool isEmpty() const { return text.isEmpty(); }
+};
 
 struct ButtonRecord {
     QString name;
@@ -20,11 +30,11 @@ struct ButtonRecord {
     QString overBitmap;
     bool shaped = false;
     bool visible = true;
-    QString clickScript;
-    QString doubleClickScript;
-    QString mouseDownScript;
-    QString mouseUpScript;
-    QString mouseOverScript;
+    EventScript clickScript;
+    EventScript doubleClickScript;
+    EventScript mouseDownScript;
+    EventScript mouseUpScript;
+    EventScript mouseOverScript;
 };
 
 struct InputBoxRecord {
@@ -35,7 +45,7 @@ struct InputBoxRecord {
     int32_t height = 20;
     QString text;
     bool visible = true;
-    QString changedScript;
+    EventScript changedScript;
 };
 
 struct BrowserRecord {
@@ -51,8 +61,8 @@ struct BrowserRecord {
     int32_t width = 0;
     int32_t height = 0;
     bool visible = true;
-    QString beforeNavigateScript;
-    QString afterNavigateScript;
+    EventScript beforeNavigateScript;
+    EventScript afterNavigateScript;
 };
 
 struct FormRecord {

@@ -83,6 +83,7 @@ void ShowGeneralError(Host& host)
 void TakeDocumentPath(Host& host, StartValues& values, const QString& piece)
 {
     values.documentPath = DocumentPath(piece);
+    host.launchDocument = values.documentPath;
     host.baseFolder = FolderOf(values.documentPath);
     host.frmMain->setCaption(DocumentTitle(values.documentPath));
     host.frmStartUp->setCaption(host.frmMain->caption());
@@ -135,9 +136,21 @@ AfterOption ReadOption(Host& host, StartValues& values, const QString& piece)
     }
 }
 
+// The document path that the command line ends with: what a diagnostic
+// about a piece before it names.
+QString LastDocumentPath(const QStringList& pieces)
+{
+    for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+        if (!piece->startsWith(QLatin1Char('-')))
+            return DocumentPath(*piece);
+    }
+    return QString();
+}
+
 // The command-line values; nullopt when an option ends the program.
 std::optional<StartValues> ReadCommandLine(Host& host, const QStringList& pieces)
 {
+    host.launchDocument = LastDocumentPath(pieces);
     StartValues values;
     for (const QString& piece : pieces) {
         if (!piece.startsWith(QLatin1Char('-')))
@@ -321,15 +334,17 @@ void ReportUnsizedWindow(Host& host, const QString& location)
     }
 }
 
-StartOutcome RunScript(Host& host, const QString& location, QString script)
+StartOutcome RunScript(Host& host, const QString& location)
 {
+    LineOrigins origins;
+    QString script = LoadDocument(host, location, origins);
     if (script.isEmpty()) {
         host.nothingLoaded = true;
         return StartOutcome::NothingLoaded;
     }
     host.frmMain->setWidth(0);
     host.frmMain->setHeight(0);
-    parseContent(host, std::move(script));
+    parseContent(host, std::move(script), std::move(origins));
     ReportUnsizedWindow(host, location);
     return StartOutcome::Running;
 }
@@ -359,7 +374,7 @@ StartOutcome Form_Load(Host& host, const QString& commandLine)
     const std::optional<QString> location = ScriptLocation(host, *item);
     if (!location)
         return StartOutcome::Ended;
-    return RunScript(host, *location, LoadDocument(host, *location));
+    return RunScript(host, *location);
 }
 
 // Showing frmMain runs its load handler; the window appears once the script

@@ -13,6 +13,7 @@
 #include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -44,6 +45,11 @@ int main(int argc, char** argv)
     DetachedProcessStarter processes;
     Platform platform { messages, network, processes, PrimaryScreenMetrics(), QCoreApplication::applicationFilePath() };
     Host host(platform);
+    // Each diagnostic as one line an editor can jump to.
+    host.diagnosticKept = [](const Diagnostic& diagnostic) {
+        const QString line = DiagnosticLine({ diagnostic.file, diagnostic.number }, diagnostic.message);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    };
 
     const StartOutcome outcome = StartHost(host, commandLine);
     // A script that ends the Moxlet while start-up runs (EXIT) asked to quit

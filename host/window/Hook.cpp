@@ -60,7 +60,7 @@ void RestoreHoveredButton(Host& host)
     try {
         control->setPicture(record.bitmap, GetPicture(host, record.bitmap));
     } catch (const ScriptError& error) {
-        host.AddDiagnostic(record.bitmap, error.message());
+        host.AddDiagnostic(record.bitmap, error.message(), host.CurrentOrigin(record.bitmap));
     }
 }
 

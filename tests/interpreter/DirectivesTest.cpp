@@ -32,12 +32,14 @@ TEST_F(InterpreterTest, AlwaysOnTopMovesBothWindowsInAndOutOfTheTopmostBand)
     }
 }
 
-TEST_F(InterpreterTest, RestrictMoveSelectsAModeOrKeepsThePreviousOne)
+TEST_F(InterpreterTest, RestrictMoveSelectsAModeOrKeepsThePreviousOneWithADiagnostic)
 {
     struct Case {
         QString script;
         int32_t before;
         int32_t after;
+        // The operand the diagnostic quotes; nullptr when the line names a mode.
+        const char* unrecognised = nullptr;
     };
     const Case cases[] = {
         { "RESTRICTMOVE 3", 0, 3 },
@@ -55,20 +57,30 @@ TEST_F(InterpreterTest, RestrictMoveSelectsAModeOrKeepsThePreviousOne)
         { "RESTRICTMOVE NONE", 3, 0 },
         // The constant's value is 0, so its word is read, and that ends at
         // the full stop.
-        { "RESTRICTMOVE ZEL.RMNone", 3, 3 },
-        { "RESTRICTMOVE SIDEWAYS", 2, 2 },
-        { "RESTRICTMOVE zel.rmnomove", 2, 2 },
-        { "RESTRICTMOVE 4", 2, 2 },
-        { "RESTRICTMOVE 2.5", 1, 1 },
-        { "RESTRICTMOVE", 1, 1 },
+        { "RESTRICTMOVE ZEL.RMNone", 3, 3, "ZEL.RMNone" },
+        { "RESTRICTMOVE SIDEWAYS", 2, 2, "SIDEWAYS" },
+        { "RESTRICTMOVE zel.rmnomove", 2, 2, "zel.rmnomove" },
+        { "RESTRICTMOVE 4", 2, 2, "4" },
+        { "RESTRICTMOVE 2.5", 1, 1, "2.5" },
+        { "RESTRICTMOVE", 1, 1, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
         m_host.moveRestriction = c.before;
+        m_host.diagnostics.clear();
         run(c.script);
         EXPECT_EQ(m_host.moveRestriction, c.after);
+        if (c.unrecognised == nullptr) {
+            EXPECT_TRUE(m_host.diagnostics.empty());
+            continue;
+        }
+        ASSERT_EQ(m_host.diagnostics.size(), 1u);
+        EXPECT_EQ(m_host.diagnostics[0].line, c.script);
+        EXPECT_EQ(m_host.diagnostics[0].message,
+            QStringLiteral("RESTRICTMOVE names no mode in \"%1\"; the restriction stays as it was. Write NONE, NOMOVE, "
+                           "HORIZONTALONLY or VERTICALONLY, or 0 to 3.")
+                .arg(c.unrecognised));
     }
-    EXPECT_TRUE(m_host.diagnostics.empty());
 }
 
 TEST_F(InterpreterTest, ShowInTaskbarSetsTheSettingAndTheTaskbarButton)

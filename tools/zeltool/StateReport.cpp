@@ -88,7 +88,8 @@ QJsonArray DiagnosticsJson(const Host& host)
 {
     QJsonArray list;
     for (const Diagnostic& diagnostic : host.diagnostics)
-        list.append(QJsonObject { { "line", diagnostic.line }, { "message", diagnostic.message } });
+        list.append(QJsonObject { { "line", diagnostic.line }, { "message", diagnostic.message }, { "file", diagnostic.file },
+            { "number", diagnostic.number } });
     return list;
 }
 
@@ -125,11 +126,11 @@ QJsonObject RecordJson(const ButtonRecord& record)
         { "overBitmap", record.overBitmap },
         { "shaped", record.shaped },
         { "visible", record.visible },
-        { "clickScript", record.clickScript },
-        { "doubleClickScript", record.doubleClickScript },
-        { "mouseDownScript", record.mouseDownScript },
-        { "mouseUpScript", record.mouseUpScript },
-        { "mouseOverScript", record.mouseOverScript },
+        { "clickScript", record.clickScript.text },
+        { "doubleClickScript", record.doubleClickScript.text },
+        { "mouseDownScript", record.mouseDownScript.text },
+        { "mouseUpScript", record.mouseUpScript.text },
+        { "mouseOverScript", record.mouseOverScript.text },
     };
 }
 
@@ -143,7 +144,7 @@ QJsonObject RecordJson(const InputBoxRecord& record)
         { "height", record.height },
         { "text", record.text },
         { "visible", record.visible },
-        { "changedScript", record.changedScript },
+        { "changedScript", record.changedScript.text },
     };
 }
 
@@ -162,8 +163,8 @@ QJsonObject RecordJson(const BrowserRecord& record)
         { "width", record.width },
         { "height", record.height },
         { "visible", record.visible },
-        { "beforeNavigateScript", record.beforeNavigateScript },
-        { "afterNavigateScript", record.afterNavigateScript },
+        { "beforeNavigateScript", record.beforeNavigateScript.text },
+        { "afterNavigateScript", record.afterNavigateScript.text },
     };
 }
 

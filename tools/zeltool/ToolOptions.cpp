@@ -20,9 +20,10 @@ std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments)
 {
     if (!arguments.isEmpty() && IsHelp(arguments.first()))
         return HelpOnly();
-    if (arguments.isEmpty() || arguments.first() != QLatin1String("state"))
+    if (arguments.isEmpty() || (arguments.first() != QLatin1String("state") && arguments.first() != QLatin1String("check")))
         return std::nullopt;
     ToolOptions options;
+    options.check = arguments.first() == QLatin1String("check");
     qsizetype i = 1;
     // zeltool's own options come first; the first other word starts the
     // host's words, so host options such as -x:10 need no "--". The host's
@@ -36,12 +37,13 @@ std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments)
         }
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             return HelpOnly();
-        if (argument == QLatin1String("--verbose")) {
+        if (argument == QLatin1String("--verbose") && !options.check) {
             options.verbose = true;
             ++i;
             continue;
         }
-        const bool takesValue = argument == QLatin1String("--events") || argument == QLatin1String("--shot");
+        const bool takesValue
+            = argument == QLatin1String("--events") || (argument == QLatin1String("--shot") && !options.check);
         if (!takesValue) {
             if (argument.startsWith(QLatin1String("--")))
                 return std::nullopt;
@@ -59,6 +61,7 @@ std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments)
 const char* ToolUsage()
 {
     return "usage: zeltool state [--events FILE] [--shot DIR] [--verbose] [--] WORD...\n"
+           "       zeltool check [--events FILE] [--] WORD...\n"
            "       zeltool keygen | make-update | verify-update ...\n"
            "       zeltool --help\n"
            "\n"
@@ -66,6 +69,11 @@ const char* ToolUsage()
            "pixels at 96 dpi, with the host's command-line words WORD... (a launch\n"
            "document and its options, for example ~/moxlets/clock.txt -x:10), and\n"
            "prints the resulting state as one JSON object on stdout.\n"
+           "\n"
+           "check runs the Moxlet in the same way and prints, on stdout, one line per\n"
+           "diagnostic and per message box as FILE:NUMBER: message (NUMBER is 0 where\n"
+           "no line of FILE stands behind it); it exits 1 when it printed any, 0 when\n"
+           "none.\n"
            "\n"
            "Options:\n"
            "  --events FILE  apply the user actions of FILE, one a line, in order\n"
@@ -98,7 +106,8 @@ const char* ToolUsage()
            "  navigate NAME URL let browser NAME's page follow a link to URL\n"
            "\n"
            "Exit status: 0 whatever the Moxlet did, 1 when a shot could not be\n"
-           "written, 2 on bad usage or an unreadable events file.\n"
+           "written (check: when it printed a line), 2 on bad usage or an\n"
+           "unreadable events file.\n"
            "\n"
            "keygen, make-update and verify-update are the publisher's commands for\n"
            "signed updates; each given without its words prints its own usage.\n";

@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <optional>
 
-// What "zeltool state [--events FILE] [--shot DIR] [--verbose] [--] WORD..."
-// or "zeltool --help" asks for.
+// What "zeltool state [--events FILE] [--shot DIR] [--verbose] [--] WORD...",
+// "zeltool check [--events FILE] [--] WORD..." or "zeltool --help" asks for.
 struct ToolOptions {
     // Only the usage is wanted, on stdout; nothing runs.
     bool help = false;
+    // check: one line per diagnostic and message box instead of the JSON.
+    bool check = false;
     // Qt's and the browser engine's own messages reach stderr too.
     bool verbose = false;
     QString eventsFile;

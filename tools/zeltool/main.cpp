@@ -1,6 +1,7 @@
 // zeltool: runs a Moxlet headlessly exactly as ZEL would, applies scripted
 // user input and prints the resulting state as JSON.
 #include "host/Host.h"
+#include "tools/zeltool/CheckLines.h"
 #include "host/window/Shutdown.h"
 #include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
@@ -26,9 +27,11 @@
 
 namespace {
 
-// Exit status of zeltool's own failures; the Moxlet's never change it.
+// Exit status of zeltool's own failures; the Moxlet's change it only for
+// check.
 constexpr int BadUsage = 2;
 constexpr int ShotNotWritten = 1;
+constexpr int CheckFoundFaults = 1;
 
 // The arguments as given, before Qt could remove words it knows.
 QStringList RawArguments(int argc, char** argv)
@@ -137,17 +140,24 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     RecordingMessageBoxService messages;
+    CheckLines checkLines(messages);
     SystemNetworkState network;
     RecordingProcessStarter processes;
-    Platform platform { messages, network, processes, ToolScreen(),
+    Platform platform { checkLines, network, processes, ToolScreen(),
         QCoreApplication::applicationDirPath() + QStringLiteral("/ZEL") };
     Host host(platform);
+    checkLines.watch(host);
 
     const StartOutcome outcome = StartHost(host, options->words.join(QLatin1Char(' ')));
     ProcessPendingEvents();
     bool ended = outcome != StartOutcome::Running || AllFormsUnloaded(host);
     if (!ended)
         ended = ApplyEvents(host, *actions);
+    if (options->check) {
+        for (const QString& line : checkLines.lines())
+            std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+        return checkLines.lines().isEmpty() ? 0 : CheckFoundFaults;
+    }
 
     const bool shotsWritten = options->shotFolder.isEmpty() || WriteShots(host, options->shotFolder);
     const QJsonObject report = StateReport(host, RunRecord { ended, messages, processes });
