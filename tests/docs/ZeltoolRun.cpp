@@ -7,6 +7,12 @@
 
 ZeltoolRun RunZeltool(const QStringList& arguments, const ZeltoolHome& home)
 {
+    return RunZeltool(arguments, home, QString(), QStringList());
+}
+
+ZeltoolRun RunZeltool(
+    const QStringList& arguments, const ZeltoolHome& home, const QString& workingFolder, const QStringList& launcher)
+{
     ZeltoolRun run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString path = home.folder.path();
@@ -17,7 +23,11 @@ ZeltoolRun RunZeltool(const QStringList& arguments, const ZeltoolHome& home)
 
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(ZELTOOL_PROGRAM, arguments);
+    process.setWorkingDirectory(workingFolder);
+    if (launcher.isEmpty())
+        process.start(ZELTOOL_PROGRAM, arguments);
+    else
+        process.start(launcher.first(), launcher.mid(1) + QStringList { ZELTOOL_PROGRAM } + arguments);
     // A deadline only so that a hanging tool fails the test instead of
     // stalling the suite.
     if (!process.waitForFinished(120000)) {

@@ -23,3 +23,8 @@ struct ZeltoolRun {
 
 // Runs the real zeltool with the arguments, waiting for it to end.
 ZeltoolRun RunZeltool(const QStringList& arguments, const ZeltoolHome& home);
+
+// The same in the working folder (the test's own when empty), started by the
+// launcher words when there are any (`unshare --net --`).
+ZeltoolRun RunZeltool(
+    const QStringList& arguments, const ZeltoolHome& home, const QString& workingFolder, const QStringList& launcher);
