@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 // Where a line of a script came from: the location of its file and its
@@ -16,50 +17,53 @@ struct LineOrigin {
 
 // The origins of the lines of one script text, line 1 first, kept as runs
 // of lines that follow each other in one file, so a long script costs a few
-// runs, not one entry a line.
+// runs, not one entry a line, and an event script without lines costs one
+// empty vector.
 class LineOrigins {
 public:
     LineOrigins() = default;
     // Every line has the origin {whole, 0}: a text with no lines of a file.
     explicit LineOrigins(QString whole)
-        : m_whole(std::move(whole))
+        : m_runs { { std::move(whole), 1, std::numeric_limits<int>::max(), 0 } }
     {
     }
 
-    // The origin of the next line.
+    // The origin of the next line; a whole text takes no further lines.
     void append(const LineOrigin& origin)
     {
-        ++m_count;
+        if (count() == std::numeric_limits<int>::max())
+            return;
+        const int line = count() + 1;
         if (!m_runs.empty()) {
-            const Run& last = m_runs.back();
+            Run& last = m_runs.back();
             if (last.file == origin.file && origin.number != 0 && last.firstNumber != 0
-                && origin.number - last.firstNumber == m_count - last.firstLine)
+                && origin.number - last.firstNumber == line - last.firstLine) {
+                last.lastLine = line;
                 return;
+            }
         }
-        m_runs.push_back({ origin.file, m_count, origin.number });
+        m_runs.push_back({ origin.file, line, line, origin.number });
     }
 
-    // Line n, 1-based; a line the table does not hold has the origin of the
-    // whole text.
+    // Line n, 1-based; {"", 0} for a line the table does not hold.
     LineOrigin at(int n) const
     {
-        if (n < 1 || n > m_count)
-            return { m_whole, 0 };
         const auto next = std::upper_bound(
             m_runs.begin(), m_runs.end(), n, [](int line, const Run& run) { return line < run.firstLine; });
+        if (next == m_runs.begin() || n > (next - 1)->lastLine)
+            return {};
         const Run& run = *(next - 1);
         return { run.file, run.firstNumber == 0 ? 0 : run.firstNumber + (n - run.firstLine) };
     }
 
-    int count() const { return m_count; }
+    int count() const { return m_runs.empty() ? 0 : m_runs.back().lastLine; }
 
 private:
     struct Run {
         QString file;
         int firstLine;
+        int lastLine;
         int firstNumber;
     };
     std::vector<Run> m_runs;
-    int m_count = 0;
-    QString m_whole;
 };

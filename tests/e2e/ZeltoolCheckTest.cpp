@@ -13,7 +13,8 @@ constexpr int BadUsage = 2;
 
 // Faults in the script, in two included files (one with LF line ends and
 // empty lines before its first line, one with lone CRs), in an event
-// script, in a PRELOAD list and in the command line.
+// script (after lines of blanks alone, which its run drops), in a PRELOAD
+// list and in the command line.
 void WriteFaultyMoxlet(const MoxletFolder& moxlet)
 {
     moxlet.write("main.zel",
@@ -27,6 +28,9 @@ void WriteFaultyMoxlet(const MoxletFolder& moxlet)
         "OBJECT BUTTON\r\n"
         " NAME go\r\n"
         " EVENT CLICK\r\n"
+        "   \r\n"
+        "  TITLE 'clicked'\r\n"
+        "   \r\n"
         "\r\n"
         "  CACHELEVEL 99999999999\r\n"
         " ENDEVENT\r\n"
@@ -60,12 +64,12 @@ TEST(ZeltoolCheck, NamesEachFaultByItsFileAndLine)
         main + ":4: Overflow",
         settings + ":6: Overflow",
         old + ":2: Parse Error: OBJECT THING Invalid Object",
-        main + ":16: The picture file " + moxlet.path("nothere.bmp") + " does not exist.",
+        main + ":19: The picture file " + moxlet.path("nothere.bmp") + " does not exist.",
         main
-            + ":18: RESTRICTMOVE names no mode in \"ZEL.RMNone\"; the restriction stays as it was. Write NONE, NOMOVE, "
+            + ":21: RESTRICTMOVE names no mode in \"ZEL.RMNone\"; the restriction stays as it was. Write NONE, NOMOVE, "
               "HORIZONTALONLY or VERTICALONLY, or 0 to 3.",
         launch + ":0: The main window has no size: give the FORM a BITMAP or an ALPHABLENDBITMAP",
-        main + ":12: Overflow",
+        main + ":15: Overflow",
     };
     EXPECT_EQ(QString::fromLocal8Bit(run.output).split('\n', Qt::SkipEmptyParts).join('\n').toStdString(),
         expected.join('\n').toStdString());
