@@ -152,10 +152,7 @@ public:
     std::function<void(const Diagnostic&)> diagnosticKept;
     // Keeps a diagnostic about `line` (a script line, or the location or
     // piece concerned where no line is), from the line being carried out.
-    void AddDiagnostic(const QString& line, const QString& message)
-    {
-        AddDiagnostic(line, message, CurrentOrigin(QString()));
-    }
+    void AddDiagnostic(const QString& line, const QString& message) { AddDiagnostic(line, message, CurrentOrigin(QString())); }
     // The same, from a known origin.
     void AddDiagnostic(const QString& line, const QString& message, const LineOrigin& origin)
     {

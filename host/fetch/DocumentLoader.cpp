@@ -48,8 +48,8 @@ std::optional<QString> ReadLocalDocument(const QString& location)
 void KeepDocument(Host& host, const QString& location, const QString& text, const QByteArray& bytes)
 {
     if (!WriteDocumentEntry(host, location, text.size(), bytes))
-        host.AddDiagnostic(location, QStringLiteral("The cache files for %1 could not be written.").arg(location),
-            host.CurrentOrigin(location));
+        host.AddDiagnostic(
+            location, QStringLiteral("The cache files for %1 could not be written.").arg(location), host.CurrentOrigin(location));
 }
 
 // Fetched whenever online, whatever the cache level; only a "200" answer is

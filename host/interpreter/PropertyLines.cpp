@@ -120,7 +120,8 @@ const FormProperty FormProperties[] = {
     { QLatin1String("TOP"), 5, [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setTop(FormTopTwips(h, l, c)); } },
     { QLatin1String("LEFT"), 6,
         [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setLeft(FormLeftTwips(h, l, c)); } },
-    { QLatin1String("BITMAP"), 8, [](Host& h, ParseState& s, const QString& l, int c) { KeepFormBitmap(h, s, QuotedText(l, c)); } },
+    { QLatin1String("BITMAP"), 8,
+        [](Host& h, ParseState& s, const QString& l, int c) { KeepFormBitmap(h, s, QuotedText(l, c)); } },
     { QLatin1String("ALPHABLENDBITMAP"), 18,
         [](Host&, ParseState& s, const QString& l, int c) { s.alphaBitmap = QuotedText(l, c); } },
     // No operand. The bitmaps as they stand at this line; later ones have no

@@ -48,8 +48,8 @@ public:
     // Line n, 1-based; {"", 0} for a line the table does not hold.
     LineOrigin at(int n) const
     {
-        const auto next = std::upper_bound(
-            m_runs.begin(), m_runs.end(), n, [](int line, const Run& run) { return line < run.firstLine; });
+        const auto next
+            = std::upper_bound(m_runs.begin(), m_runs.end(), n, [](int line, const Run& run) { return line < run.firstLine; });
         if (next == m_runs.begin() || n > (next - 1)->lastLine)
             return {};
         const Run& run = *(next - 1);

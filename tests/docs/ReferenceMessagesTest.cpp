@@ -71,7 +71,8 @@ bool CanMakeNetworkNamespace()
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases {
-        { "no command line", "ZEL refuses to run without a command line (\"You cannot run this program standalone!\", title \"Error\")",
+        { "no command line",
+            "ZEL refuses to run without a command line (\"You cannot run this program standalone!\", title \"Error\")",
             [](const Scene&, const TestHttpServer&) {
                 return Expected { {}, "Error", "You cannot run this program standalone!" };
             } },
@@ -135,8 +136,7 @@ const std::vector<Case>& Cases()
                 scene.write("launch.txt", "m.zel\r\n");
                 return Expected { { scene.path("launch.txt") }, "Parse Error", "OBJECT THING\n\nInvalid Object" };
             } },
-        { "script error of a page",
-            "TRUE shows the pages' script errors in a message titled \"Script Error\"",
+        { "script error of a page", "TRUE shows the pages' script errors in a message titled \"Script Error\"",
             [](const Scene& scene, const TestHttpServer&) {
                 scene.write("page.html", "<html><body><script>undefinedFunction();</script></body></html>");
                 scene.write("m.zel",

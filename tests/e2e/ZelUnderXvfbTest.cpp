@@ -2,8 +2,8 @@
 // Moxlet's caption, a click with real X input runs a button's script, and
 // closing the window the way a window manager does ends ZEL.
 #include "tests/e2e/MoxletFolder.h"
-#include "tests/e2e/ZelOnXvfb.h"
 #include "tests/e2e/XWindowClose.h"
+#include "tests/e2e/ZelOnXvfb.h"
 #include <QBuffer>
 #include <QDataStream>
 #include <QDeadlineTimer>

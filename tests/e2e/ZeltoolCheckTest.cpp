@@ -98,7 +98,8 @@ TEST(ZeltoolCheck, AZelLinkNamesItsPage)
 {
     MoxletFolder moxlet;
     moxlet.write("page.html", "<html><body>page</body></html>");
-    moxlet.write("main.zel", "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n WIDTH 120\r\n HEIGHT 80\r\nENDOBJECT\r\n");
+    moxlet.write(
+        "main.zel", "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n WIDTH 120\r\n HEIGHT 80\r\nENDOBJECT\r\n");
     moxlet.write("events.txt", "wait 5000\nnavigate view zel:TITLE 'linked';SETMASKCOLOR -1\nwait 500\n");
     const ZeltoolHome home;
     const ZeltoolRun run = RunZeltool({ "check", "--events", moxlet.path("events.txt"), moxlet.launch("main.zel") }, home);
@@ -122,9 +123,9 @@ TEST(ZeltoolCheck, BadUsageExitsTwo)
     MoxletFolder moxlet;
     moxlet.write("clean.zel", "TITLE 'Clean'\r\n");
     const QString launch = moxlet.launch("clean.zel");
-    for (const QStringList& arguments : { QStringList { "check", "--shot", moxlet.path("shots"), launch },
-             QStringList { "check", "--events" }, QStringList { "check", "--events", moxlet.path("none.txt"), launch },
-             QStringList { "check", "--bogus", launch } }) {
+    for (const QStringList& arguments :
+        { QStringList { "check", "--shot", moxlet.path("shots"), launch }, QStringList { "check", "--events" },
+            QStringList { "check", "--events", moxlet.path("none.txt"), launch }, QStringList { "check", "--bogus", launch } }) {
         const ZeltoolHome home;
         const ZeltoolRun run = RunZeltool(arguments, home);
         EXPECT_EQ(run.exitCode, BadUsage) << arguments.join(' ').toStdString();

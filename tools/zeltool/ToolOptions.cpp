@@ -42,8 +42,7 @@ std::optional<ToolOptions> ParseToolOptions(const QStringList& arguments)
             ++i;
             continue;
         }
-        const bool takesValue
-            = argument == QLatin1String("--events") || (argument == QLatin1String("--shot") && !options.check);
+        const bool takesValue = argument == QLatin1String("--events") || (argument == QLatin1String("--shot") && !options.check);
         if (!takesValue) {
             if (argument.startsWith(QLatin1String("--")))
                 return std::nullopt;

@@ -1,7 +1,6 @@
 // zeltool: runs a Moxlet headlessly exactly as ZEL would, applies scripted
 // user input and prints the resulting state as JSON.
 #include "host/Host.h"
-#include "tools/zeltool/CheckLines.h"
 #include "host/window/Shutdown.h"
 #include "host/startup/StartUp.h"
 #include "platform/MessageBox.h"
@@ -9,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/ProcessStarter.h"
 #include "platform/Screen.h"
+#include "tools/zeltool/CheckLines.h"
 #include "tools/zeltool/EventScript.h"
 #include "tools/zeltool/Shots.h"
 #include "tools/zeltool/StateReport.h"
