@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class InternetTransfer;
 class ProcessStarter;
@@ -19,7 +20,9 @@ struct LoaderStart {
 struct LoaderServices {
     InternetTransfer& transfer;
     ProcessStarter& processes;
-    SplashWindow& splash;
+    // The splash window, opened on its first use; nullptr where none can be
+    // shown (no display).
+    std::function<SplashWindow*()> openSplash;
 };
 
 // One pass of the loader: settings, log, update check across the

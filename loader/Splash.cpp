@@ -27,6 +27,9 @@ void ShowSplashIfPresent(LoaderRun& run, const QString& pictureName)
     const QString path = run.programFolder + pictureName;
     if (!FileExists(path))
         return;
+    SplashWindow* form = run.services.openSplash();
+    if (!form)
+        return;
     QImageReader reader(path);
     const QImage picture = reader.read();
     if (picture.isNull()) {
@@ -34,5 +37,5 @@ void ShowSplashIfPresent(LoaderRun& run, const QString& pictureName)
             QStringLiteral("Splash picture ") + Quoted(path) + QStringLiteral(" cannot be shown: ") + reader.errorString());
         return;
     }
-    ShowSplash(run.services.splash, picture);
+    ShowSplash(*form, picture);
 }

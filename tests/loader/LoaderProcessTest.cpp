@@ -76,7 +76,7 @@ public:
     QByteArray publicKey() const { return m_keys.publicKey; }
     QByteArray info(const QString& version, const QByteArray& setup, const QByteArray& entries) const
     {
-        QByteArray body = "#!PUF first line\r\nVERSION=" + version.toUtf8() + "\r\nSETUPSHA256=" + Sha256(setup).toHex()
+        QByteArray body = "#!PUF first line\r\nVERSION=" + version.toUtf8() + "\r\nSERIAL=1\r\nSETUPSHA256=" + Sha256(setup).toHex()
             + "\r\nSETUPSIZE=" + QByteArray::number(setup.size()) + "\r\n" + entries;
         return SignUpdateInfo(body, m_keys.secretKey);
     }
@@ -190,6 +190,7 @@ TEST_F(LoaderServerTest, AVerifiedNewerSetupIsInstalledInsteadOfStartingTheHost)
         "Downloading " + Quoted(missing),
         "Error downloading " + Quoted(missing) + ". HTTP response code: 404",
         "Downloading " + Quoted(present),
+        "Setup at " + Quoted(present) + " has the size and SHA-256 its update information names.",
         "Download successfull.",
         "Writing new setup to " + Quoted(setupPath),
         "OS is XP or later. Renaming ZELLoader.exe.",
