@@ -15,6 +15,8 @@ constexpr qint64 UpdateInfoLimit = 1048576;
 // the check, name resolution and connection included, ends by then.
 constexpr int CheckMilliseconds = 3000;
 
+constexpr qint64 NoRequestMilliseconds = 50;
+
 const QString CrLf = QStringLiteral("\r\n");
 
 // The highest serial of the update information applied so far, in the data
@@ -76,7 +78,9 @@ std::optional<CheckedUpdateInfo> FirstUpdateInfo(LoaderRun& run, const QByteArra
         const QString url = EnsureTrailing(repository, QStringLiteral("/")) + run.settings.updateFile;
         if (auto checked = FetchUpdateInfo(run, url, publisherKey, deadline, appliedSerial))
             return checked;
-        if (deadline.hasExpired()) {
+        // The transfer library's timers may end a request a moment before
+        // the deadline; what is left then is too short for another.
+        if (deadline.remainingTime() < NoRequestMilliseconds) {
             run.log.WriteLog(QStringLiteral("Update check took longer than 3 seconds; starting the host."));
             break;
         }

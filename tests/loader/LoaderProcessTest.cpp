@@ -4,6 +4,7 @@
 #include "loader/UpdateSignature.h"
 #include "platform/NamedMutex.h"
 #include "tests/loader/LoaderInstall.h"
+#include "tests/loader/LoaderServer.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TestServers.h"
 
@@ -69,40 +70,6 @@ TEST(LoaderProcessTest, TheHostReceivesThePassThroughWords)
         EXPECT_EQ(log.last(), "No updates found, or error occurred. Starting \"ZEL\".") << row.name;
     }
 }
-
-// A publisher's key pair and the update information it signs.
-class Publisher {
-public:
-    QByteArray publicKey() const { return m_keys.publicKey; }
-    QByteArray info(const QString& version, const QByteArray& setup, const QByteArray& entries) const
-    {
-        QByteArray body = "#!PUF first line\r\nVERSION=" + version.toUtf8() + "\r\nSERIAL=1\r\nSETUPSHA256=" + Sha256(setup).toHex()
-            + "\r\nSETUPSIZE=" + QByteArray::number(setup.size()) + "\r\n" + entries;
-        return SignUpdateInfo(body, m_keys.secretKey);
-    }
-    QByteArray infoSignedByOther(const QByteArray& body) const { return SignUpdateInfo(body, GenerateKeyPair().secretKey); }
-
-private:
-    KeyPair m_keys = GenerateKeyPair();
-};
-
-class LoaderServerTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_server.isRunning()); }
-
-    void serve(const QString& path, const QByteArray& body, int status = 200)
-    {
-        m_server.setRoute(HttpRoute { path, status, body });
-    }
-    // Settings that send the loader to the test server's repositories.
-    QByteArray repositories() const
-    {
-        return "UPDATEURL=" + m_server.url("/repo1").toUtf8() + "|" + m_server.url("/repo2/").toUtf8() + "\r\n";
-    }
-
-    TestHttpServer m_server;
-    Publisher m_publisher;
-};
 
 TEST_F(LoaderServerTest, A404PageIsLoggedAndTheNextRepositoryTried)
 {
