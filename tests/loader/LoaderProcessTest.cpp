@@ -5,6 +5,7 @@
 #include "platform/NamedMutex.h"
 #include "tests/loader/LoaderInstall.h"
 #include "tests/loader/LoaderServer.h"
+#include "tests/loader/PerUserSetup.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TestServers.h"
 
@@ -169,19 +170,6 @@ TEST_F(LoaderServerTest, AVerifiedNewerSetupIsInstalledInsteadOfStartingTheHost)
     EXPECT_TRUE(settings.contains("\r\nREPOSITORY=Fresh\r\n")) << settings.toStdString();
     EXPECT_TRUE(settings.contains("\r\nSETUPURL=" + missing.toUtf8() + "|" + present.toUtf8() + "\r\n"));
     EXPECT_FALSE(settings.contains("VERSION=") || settings.contains("SIGNATURE"));
-}
-
-// The per-user setup that cpack builds from this build; empty when none.
-QString BuildPerUserSetup(const QString& folder)
-{
-    QProcess cpack;
-    cpack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    cpack.start(
-        "cpack", { "--config", qEnvironmentVariable("ZEL_BUILD_DIR") + "/CPackConfig.cmake", "-G", "STGZ", "-B", folder });
-    if (!cpack.waitForFinished(120000) || cpack.exitCode() != 0)
-        return {};
-    const QStringList built = QDir(folder).entryList({ "*.sh" }, QDir::Files);
-    return built.size() == 1 ? folder + "/" + built.first() : QString();
 }
 
 TEST_F(LoaderServerTest, TheRealPerUserSetupIsVerifiedInstalledAndStartsTheHost)
