@@ -6,7 +6,7 @@
 
 class InternetTransfer;
 class ProcessStarter;
-class SplashWindow;
+class SplashScreen;
 
 struct LoaderStart {
     // The loader's own file.
@@ -20,9 +20,9 @@ struct LoaderStart {
 struct LoaderServices {
     InternetTransfer& transfer;
     ProcessStarter& processes;
-    // The splash window, opened on its first use; nullptr where none can be
-    // shown (no display).
-    std::function<SplashWindow*()> openSplash;
+    // The splash, opened on its first use; nullptr where none can be shown:
+    // without a display, or with the reason in problem.
+    std::function<SplashScreen*(QString& problem)> openSplash;
 };
 
 // One pass of the loader: settings, log, update check across the

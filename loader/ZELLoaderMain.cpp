@@ -2,13 +2,14 @@
 // installation, or the start of the host with the loader's words.
 #include "common/CommandLineText.h"
 #include "loader/LoaderPass.h"
+#include "loader/SplashScreen.h"
 #include "platform/InternetTransfer.h"
 #include "platform/OwnProgram.h"
 #include "platform/ProcessStarter.h"
-#include "platform/SplashWindow.h"
-#include <QApplication>
+#include <QLibrary>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -47,40 +48,30 @@ bool HasDisplay()
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The pass needs no window system; only the splash does. Its application,
-// with the connection to the display, is made when the first splash shows,
-// and a display that cannot be opened leaves the loader on the offscreen
-// platform without a splash instead of ending it.
+// The pass needs no window system; only the splash does, and its module
+// with the window libraries and the display connection is loaded when the
+// first splash shows.
 class SplashOnDemand {
 public:
-    explicit SplashOnDemand(char* program)
-        : m_argv { program, nullptr }
+    SplashScreen* open(QString& problem)
     {
-    }
-
-    SplashWindow* window()
-    {
-        if (m_tried)
-            return m_window.get();
+        if (m_tried || !HasDisplay())
+            return m_screen.get();
         m_tried = true;
-        if (!HasDisplay())
+        // The module stays loaded for the rest of the run.
+        QLibrary module(QFileInfo(OwnProgramFile()).path() + QLatin1Char('/') + QLatin1String(SplashModuleFileName));
+        const auto factory = reinterpret_cast<CreateSplashScreenFunction>(module.resolve(SplashFactoryName));
+        if (!factory) {
+            problem = QStringLiteral("the splash module cannot be loaded: ") + module.errorString();
             return nullptr;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;offscreen" : "xcb;offscreen");
-        m_application = std::make_unique<QApplication>(m_argc, m_argv);
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return nullptr;
-        m_window = CreateSplashWindow();
-        return m_window.get();
+        }
+        m_screen.reset(factory());
+        return m_screen.get();
     }
 
 private:
-    int m_argc = 1;
-    char* m_argv[2];
     bool m_tried = false;
-    // The window goes before its application.
-    std::unique_ptr<QApplication> m_application;
-    std::unique_ptr<SplashWindow> m_window;
+    std::unique_ptr<SplashScreen> m_screen;
 };
 
 } // namespace
@@ -92,8 +83,8 @@ int main(int argc, char** argv)
     const QString commandLine = CommandLineText(argc, argv);
     InternetTransfer transfer;
     DetachedProcessStarter processes;
-    SplashOnDemand splash(argv[0]);
-    LoaderServices services { transfer, processes, [&splash] { return splash.window(); } };
+    SplashOnDemand splash;
+    LoaderServices services { transfer, processes, [&splash](QString& problem) { return splash.open(problem); } };
     RunLoaderPass({ OwnProgramFile(), commandLine, QByteArrayLiteral(ZEL_UPDATE_PUBLIC_KEY) }, services);
     return 0;
 }
