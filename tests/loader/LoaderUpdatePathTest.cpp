@@ -281,25 +281,38 @@ TEST_F(LoaderServerTest, ASetupServerTricklingBelowTheBudgetsRateIsCutOff)
     EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" }));
 }
 
+struct DisplayRow {
+    const char* name;
+    const char* display; // nullptr: not set
+};
+
 TEST(LoaderWithoutDisplayTest, ThePassRunsWithoutADisplayAndSkipsTheSplash)
 {
-    LoaderInstall install;
-    QImage splash(20, 10, QImage::Format_RGB32);
-    splash.fill(Qt::blue);
-    ASSERT_TRUE(splash.save(install.programFolder() + "start.png"));
-    install.writeSettings("STARTSPLASH=start.png\r\nUPDATEURL=http://127.0.0.1:9/none\r\n");
-    install.trust(GenerateKeyPair().publicKey);
-    QProcessEnvironment environment = install.environment();
-    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(name);
-    const Finished run = RunLoader(install.loaderFile(), { "doc.txt" }, environment);
-    ASSERT_TRUE(run.ended) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" }));
-    const QStringList log = install.log();
-    EXPECT_EQ(log.value(0), "===== Log Started =====");
-    EXPECT_TRUE(Contains(log, "Failed to load UpdateInfo from \"http://127.0.0.1:9/none/updateinfo.txt\"."));
-    EXPECT_EQ(log.last(), "No updates found, or error occurred. Starting \"ZEL\".");
+    const std::vector<DisplayRow> rows = {
+        { "no display at all", nullptr },
+        { "a display that cannot be opened", ":999" },
+    };
+    for (const DisplayRow& row : rows) {
+        LoaderInstall install;
+        QImage splash(20, 10, QImage::Format_RGB32);
+        splash.fill(Qt::blue);
+        ASSERT_TRUE(splash.save(install.programFolder() + "start.png"));
+        install.writeSettings("STARTSPLASH=start.png\r\nUPDATEURL=http://127.0.0.1:9/none\r\n");
+        install.trust(GenerateKeyPair().publicKey);
+        QProcessEnvironment environment = install.environment();
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(name);
+        if (row.display)
+            environment.insert("DISPLAY", row.display);
+        const Finished run = RunLoader(install.loaderFile(), { "doc.txt" }, environment);
+        ASSERT_TRUE(run.ended) << row.name << "\n" << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << row.name;
+        EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" })) << row.name;
+        const QStringList log = install.log();
+        EXPECT_EQ(log.value(0), "===== Log Started =====") << row.name;
+        EXPECT_TRUE(Contains(log, "Failed to load UpdateInfo from \"http://127.0.0.1:9/none/updateinfo.txt\".")) << row.name;
+        EXPECT_EQ(log.last(), "No updates found, or error occurred. Starting \"ZEL\".") << row.name;
+    }
 }
 
 struct QuestionRow {
