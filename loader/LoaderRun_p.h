@@ -46,8 +46,7 @@ struct FetchResult {
 
 // Fetches the URL's bytes; a body that would pass limit stops the transfer
 // and fails the request, and so does the deadline.
-FetchResult FetchBounded(
-    LoaderRun& run, const QString& url, qint64 limit, QDeadlineTimer deadline = QDeadlineTimer::Forever);
+FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit, QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 // Steps 13 and 14: the verified update information applied, within one
 // deadline for all repositories; false when the pass goes straight on to

@@ -63,7 +63,8 @@ std::optional<QByteArray> DownloadSetup(LoaderRun& run, const QString& url)
             QStringLiteral("Setup at ") + Quoted(url) + QStringLiteral(" does not match its SHA-256. It is not used."));
         return std::nullopt;
     }
-    run.log.WriteLog(QStringLiteral("Setup at ") + Quoted(url) + QStringLiteral(" has the size and SHA-256 its update information names."));
+    run.log.WriteLog(
+        QStringLiteral("Setup at ") + Quoted(url) + QStringLiteral(" has the size and SHA-256 its update information names."));
     run.log.WriteLog(QStringLiteral("Download successfull."));
     return fetched.body;
 }

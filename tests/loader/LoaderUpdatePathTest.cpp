@@ -82,7 +82,8 @@ TEST(LoaderUpdateDeadlineTest, ARepositoryThatAcceptsAndNeverAnswersHoldsTheChec
     EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" }));
     const QStringList log = install.log();
     // The first request takes the whole deadline; the second is never made.
-    EXPECT_TRUE(Contains(log, "Failed to load UpdateInfo from " + Quoted(first.url("/repo/updateinfo.txt")) + ". Error code: 28 ("))
+    EXPECT_TRUE(
+        Contains(log, "Failed to load UpdateInfo from " + Quoted(first.url("/repo/updateinfo.txt")) + ". Error code: 28 ("))
         << install.logText().toStdString();
     EXPECT_FALSE(Contains(log, "Failed to load UpdateInfo from " + Quoted(second.url("/repo/updateinfo.txt"))));
     const qsizetype deadline = log.indexOf(DeadlinePassed);
@@ -103,13 +104,14 @@ TEST(LoaderUpdateDeadlineTest, ASilentNameResolverAndABlackHoleShareOneDeadline)
     install.writeSettings("UPDATEURL=http://updates.zel.test/download|http://127.0.0.1:8080/download\r\n");
     QTemporaryDir work;
     const Finished run = RunLoader("unshare",
-        { "-rnm", qEnvironmentVariable("ZEL_SOURCE_DIR") + "/tests/loader/silent_network.sh", work.path(),
-            install.loaderFile(), "doc.txt" },
+        { "-rnm", qEnvironmentVariable("ZEL_SOURCE_DIR") + "/tests/loader/silent_network.sh", work.path(), install.loaderFile(),
+            "doc.txt" },
         install.environment());
     ASSERT_TRUE(run.ended) << run.output.toStdString();
     EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" })) << run.output.toStdString();
     const QStringList log = install.log();
-    EXPECT_TRUE(Contains(log, "Failed to load UpdateInfo from \"http://updates.zel.test/download/updateinfo.txt\". Error code: 28 ("))
+    EXPECT_TRUE(
+        Contains(log, "Failed to load UpdateInfo from \"http://updates.zel.test/download/updateinfo.txt\". Error code: 28 ("))
         << install.logText().toStdString();
     EXPECT_FALSE(Contains(log, "Failed to load UpdateInfo from \"http://127.0.0.1:8080/download/updateinfo.txt\""));
     EXPECT_TRUE(log.contains(DeadlinePassed)) << install.logText().toStdString();
@@ -228,8 +230,8 @@ TEST_F(LoaderServerTest, WithoutAKeyTheRepositoryStillMovesAndNoRepositoryIsAske
     const qsizetype noKey = log.indexOf("No update key configured; updates are not installed.");
     ASSERT_GE(noKey, 0) << install.logText().toStdString();
     EXPECT_EQ(log.mid(noKey + 1),
-        QStringList({ "Repository location has changed. Moving Repository.",
-            "No updates found, or error occurred. Starting \"ZEL\"." }));
+        QStringList(
+            { "Repository location has changed. Moving Repository.", "No updates found, or error occurred. Starting \"ZEL\"." }));
     EXPECT_EQ(ReadFile(install.dataFolder() + "Fresh/kept.sh"), "kept");
     EXPECT_FALSE(QFileInfo::exists(install.dataFolder() + "Updates"));
 }
@@ -243,7 +245,8 @@ TEST_F(LoaderServerTest, ARepositoryFolderThatCannotBeMadeEndsTheStepBeforeAnyMo
     WriteFile(install.dataFolder() + "Updates/kept.sh", "kept");
     ASSERT_TRUE(install.run({ "doc.txt" }));
     EXPECT_EQ(install.hostArguments(), QStringList({ "doc.txt" }));
-    EXPECT_FALSE(install.log().contains("Repository location has changed. Moving Repository.")) << install.logText().toStdString();
+    EXPECT_FALSE(install.log().contains("Repository location has changed. Moving Repository."))
+        << install.logText().toStdString();
     EXPECT_EQ(ReadFile(install.dataFolder() + "Updates/kept.sh"), "kept");
 }
 

@@ -26,8 +26,7 @@ private:
     static QByteArray body(const QString& version, const QByteArray& setup, const QByteArray& entries, qint64 serial)
     {
         return "#!PUF first line\r\nVERSION=" + version.toUtf8() + "\r\nSERIAL=" + QByteArray::number(serial)
-            + "\r\nSETUPSHA256=" + Sha256(setup).toHex() + "\r\nSETUPSIZE=" + QByteArray::number(setup.size()) + "\r\n"
-            + entries;
+            + "\r\nSETUPSHA256=" + Sha256(setup).toHex() + "\r\nSETUPSIZE=" + QByteArray::number(setup.size()) + "\r\n" + entries;
     }
 
     KeyPair m_keys = GenerateKeyPair();

@@ -96,7 +96,7 @@ TEST_F(PublisherToolTest, KeygenCreatesAMissingFolderForItsOwnerOnly)
 {
     const QString folder = path("new-keys");
     ASSERT_EQ(Zeltool({ "keygen", folder }).exitCode, 0);
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(stat(folder.toLocal8Bit().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0700u);
     EXPECT_TRUE(QFileInfo(folder + "/ZELLoader.key").isFile());
