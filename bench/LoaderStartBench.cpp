@@ -9,7 +9,6 @@
 #include "loader/PublisherKey.h"
 #include "loader/UpdateSignature.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,7 +18,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
+
+// After Qt's headers: Xlib defines Status and Bool.
+#include "bench/BenchMap.h"
 
 namespace {
 
@@ -66,24 +67,6 @@ pid_t WindowPid(Display* display, Window window)
     if (data)
         XFree(data);
     return pid;
-}
-
-// The first new top-level window mapped within 20 s; None when none was.
-Window WaitForMap(Display* display)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                return event.xmap.window;
-        }
-        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
-        poll(&fd, 1, 50);
-    }
-    return None;
 }
 
 // Seconds from the start of the program to the host's window mapped; the

@@ -6,7 +6,6 @@
 #include "bench/ProcessMemory.h"
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -17,9 +16,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// After Qt's headers: Xlib defines Status and Bool.
+#include "bench/BenchMap.h"
 
 namespace {
 
@@ -33,24 +34,6 @@ Measure minimalMeasure;
 QByteArray displayName;
 QString moxletLaunch;
 QString homeFolder;
-
-// Waits for a MapNotify of a new top-level window; false after 20 s.
-bool WaitForMap(Display* display)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                return true;
-        }
-        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
-        poll(&fd, 1, 100);
-    }
-    return false;
-}
 
 void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
@@ -71,7 +54,7 @@ void RunToFirstWindow(benchmark::State& state, const QString& program, const QSt
         process.setProcessEnvironment(environment);
         const auto start = std::chrono::steady_clock::now();
         process.start(program, arguments);
-        if (!process.waitForStarted(10000) || !WaitForMap(display)) {
+        if (!process.waitForStarted(10000) || WaitForMap(display) == None) {
             state.SkipWithError("the program showed no window");
             break;
         }
