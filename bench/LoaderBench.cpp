@@ -1,7 +1,8 @@
 // The loader's work that grows with its input: reading the entries of an
 // update information file of the largest accepted size (1 MiB), checking
 // its signature, trimming a 2 MiB log to the 1 MiB limit, and tracing a
-// full-screen splash picture.
+// full-screen splash picture. The main, with the loader's start under Xvfb,
+// is in LoaderStartBench.cpp.
 #include "loader/EntryText.h"
 #include "loader/LoaderLog.h"
 #include "loader/SplashShape.h"
@@ -85,5 +86,3 @@ BENCHMARK(BM_OpenLogTrimsToTheLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceEdgeOutline)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

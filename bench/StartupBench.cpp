@@ -1,11 +1,11 @@
 // Time to the first mapped window and resident memory at that moment: ZEL on
 // a Moxlet with a shaped bitmap window and four buttons, against a minimal
 // Qt program that maps one frameless window, both under the same Xvfb.
+#include "bench/BenchMoxlet.h"
 #include "bench/BenchXvfb.h"
 #include "bench/ProcessMemory.h"
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -16,9 +16,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// After Qt's headers: Xlib defines Status and Bool.
+#include "bench/BenchMap.h"
 
 namespace {
 
@@ -32,57 +34,6 @@ Measure minimalMeasure;
 QByteArray displayName;
 QString moxletLaunch;
 QString homeFolder;
-
-// A skin bitmap (a rounded shape on a magenta background) and a script with
-// four buttons on it.
-QString WriteMoxlet(const QString& folder)
-{
-    QImage skin(320, 200, QImage::Format_RGB32);
-    skin.fill(QColor(255, 0, 255));
-    QPainter painter(&skin);
-    painter.setBrush(QColor(40, 90, 160));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRect(4, 4, 312, 192), 40, 40);
-    painter.end();
-    skin.save(folder + "/skin.bmp", "BMP");
-    QImage button(48, 24, QImage::Format_RGB32);
-    button.fill(QColor(200, 200, 200));
-    button.save(folder + "/button.bmp", "BMP");
-
-    QFile script(folder + "/bench.zel");
-    script.open(QIODevice::WriteOnly);
-    script.write("TITLE 'Start-up bench'\r\n"
-                 "OBJECT FORM\r\nNAME main\r\nBITMAP 'skin.bmp'\r\nSETSHAPEBMP\r\nENDOBJECT\r\n");
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        script.write("OBJECT BUTTON\r\nNAME b" + n + "\r\nTYPE " + (i % 2 ? "GRAPHICAL" : "TEXT") + "\r\nCAPTION 'Button " + n
-            + "'\r\nLEFT " + QByteArray::number(20 + i * 70) + "\r\nTOP 80\r\n" + (i % 2 ? "BITMAP 'button.bmp'\r\n" : "")
-            + "ENDOBJECT\r\n");
-    }
-    script.close();
-    QFile launch(folder + "/bench.txt");
-    launch.open(QIODevice::WriteOnly);
-    launch.write("bench.zel\r\n");
-    return launch.fileName();
-}
-
-// Waits for a MapNotify of a new top-level window; false after 20 s.
-bool WaitForMap(Display* display)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                return true;
-        }
-        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
-        poll(&fd, 1, 100);
-    }
-    return false;
-}
 
 void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
@@ -103,7 +54,7 @@ void RunToFirstWindow(benchmark::State& state, const QString& program, const QSt
         process.setProcessEnvironment(environment);
         const auto start = std::chrono::steady_clock::now();
         process.start(program, arguments);
-        if (!process.waitForStarted(10000) || !WaitForMap(display)) {
+        if (!process.waitForStarted(10000) || WaitForMap(display) == None) {
             state.SkipWithError("the program showed no window");
             break;
         }

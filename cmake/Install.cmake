@@ -23,7 +23,7 @@ zel_install_command(zeltool)
 # whole project has been read, wherever its folder is added.
 function(zel_install_loader)
   if(TARGET ZELLoader)
-    install(TARGETS ZELLoader RUNTIME DESTINATION ${ZEL_PROGRAM_FOLDER})
+    install(TARGETS ZELLoader zelsplash RUNTIME DESTINATION ${ZEL_PROGRAM_FOLDER} LIBRARY DESTINATION ${ZEL_PROGRAM_FOLDER})
     zel_install_command(ZELLoader)
   endif()
 endfunction()

@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class InternetTransfer;
 class ProcessStarter;
-class SplashWindow;
+class SplashScreen;
 
 struct LoaderStart {
     // The loader's own file.
@@ -19,7 +20,9 @@ struct LoaderStart {
 struct LoaderServices {
     InternetTransfer& transfer;
     ProcessStarter& processes;
-    SplashWindow& splash;
+    // The splash, opened on its first use; nullptr where none can be shown:
+    // without a display, or with the reason in problem.
+    std::function<SplashScreen*(QString& problem)> openSplash;
 };
 
 // One pass of the loader: settings, log, update check across the

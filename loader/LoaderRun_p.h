@@ -5,6 +5,7 @@
 #include "loader/LoaderSettings.h"
 #include "loader/UpdateInfo.h"
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,7 @@ struct LoaderRun {
     LoaderServices& services;
     LoaderLog log;
     LoaderSettings settings = DefaultSettings();
+    QString loaderFile;
     QString passThrough;
     bool runFromIde = false;
     QString programFolder;
@@ -33,20 +35,22 @@ struct LoaderRun {
 inline QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 // The body of a request, or the reason it failed as the transfer service
-// reports it.
+// reports it, with the HTTP status that came before any failure (0 for none).
 struct FetchResult {
     bool succeeded = false;
     QByteArray body;
     int errorCode = 0;
     QString errorText;
+    int status = 0;
 };
 
 // Fetches the URL's bytes; a body that would pass limit stops the transfer
-// and fails the request.
-FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit);
+// and fails the request, and so does the deadline.
+FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit, QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
-// Steps 13 and 14: the verified update information applied; false when the
-// pass goes straight on to the start of the host.
+// Steps 13 and 14: the verified update information applied, within one
+// deadline for all repositories; false when the pass goes straight on to
+// the start of the host.
 bool CheckForUpdate(LoaderRun& run, const QByteArray& publisherKey);
 // Step 15.
 void MoveRepository(LoaderRun& run);

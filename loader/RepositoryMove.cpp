@@ -3,6 +3,7 @@
 #include "loader/ShellText.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +27,9 @@ void MoveRepository(LoaderRun& run)
 {
     const QString repository = run.settings.repository;
     EnsureFolder(run.dataFolder + repository);
+    // A folder that cannot be made ends the step, before any move.
+    if (!QFileInfo(run.dataFolder + repository).isDir())
+        return;
     if (repository == run.previousRepository)
         return;
     run.log.WriteLog(QStringLiteral("Repository location has changed. Moving Repository."));

@@ -35,6 +35,13 @@ std::optional<QByteArray> DownloadSetup(LoaderRun& run, const QString& url)
     const UpdateOffer& offer = *run.offer;
     run.log.WriteLog(QStringLiteral("Downloading ") + Quoted(url));
     const FetchResult fetched = FetchBounded(run, url, offer.setupSize);
+    // An error page is told by its status, also when it is larger than the
+    // setup and its body broke off at that size.
+    if (!fetched.succeeded && fetched.status != 0 && fetched.status != 200) {
+        run.log.WriteLog(QStringLiteral("Error downloading ") + Quoted(url) + QStringLiteral(". HTTP response code: ")
+            + QString::number(fetched.status));
+        return std::nullopt;
+    }
     if (!fetched.succeeded) {
         run.log.WriteLog(QStringLiteral("Error downloading ") + Quoted(url) + QStringLiteral(". Error code: ")
             + QString::number(fetched.errorCode) + QStringLiteral(" (") + fetched.errorText + QLatin1Char(')'));
@@ -56,6 +63,8 @@ std::optional<QByteArray> DownloadSetup(LoaderRun& run, const QString& url)
             QStringLiteral("Setup at ") + Quoted(url) + QStringLiteral(" does not match its SHA-256. It is not used."));
         return std::nullopt;
     }
+    run.log.WriteLog(
+        QStringLiteral("Setup at ") + Quoted(url) + QStringLiteral(" has the size and SHA-256 its update information names."));
     run.log.WriteLog(QStringLiteral("Download successfull."));
     return fetched.body;
 }
@@ -117,7 +126,11 @@ void StartSetupWithoutWaiting(LoaderRun& run)
 
 void InstallNewerVersion(LoaderRun& run)
 {
-    const QString offered = run.offer ? run.offer->version : QString();
+    // A host version with a field read as negative makes even an empty offer
+    // look newer: nothing is fetched without a verified offer.
+    if (!run.offer)
+        return;
+    const QString offered = run.offer->version;
     if (!IsNewerVersion(offered, run.hostVersion))
         return;
     run.log.WriteLog(QStringLiteral("A new version has been detected. Old version: ") + run.hostVersion

@@ -1,24 +1,6 @@
 #include "loader/LoaderRun_p.h"
 #include "loader/ShellText.h"
-#include "loader/SplashShape.h"
-#include "platform/Screen.h"
-#include "platform/SplashWindow.h"
-#include <QImageReader>
-
-namespace {
-
-void ShowSplash(SplashWindow& form, const QImage& picture)
-{
-    form.setPicture(picture);
-    form.setOuterSize(picture.size());
-    const ScreenMetrics screen = PrimaryScreenMetrics();
-    const QSize outer = form.outerSize();
-    form.move(QPoint((screen.widthPixels - outer.width()) / 2, (screen.heightPixels - outer.height()) / 2));
-    ShapeSplashFromPicture(form, picture);
-    form.show();
-}
-
-} // namespace
+#include "loader/SplashScreen.h"
 
 void ShowSplashIfPresent(LoaderRun& run, const QString& pictureName)
 {
@@ -27,12 +9,10 @@ void ShowSplashIfPresent(LoaderRun& run, const QString& pictureName)
     const QString path = run.programFolder + pictureName;
     if (!FileExists(path))
         return;
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        run.log.WriteLog(
-            QStringLiteral("Splash picture ") + Quoted(path) + QStringLiteral(" cannot be shown: ") + reader.errorString());
-        return;
-    }
-    ShowSplash(run.services.splash, picture);
+    QString problem;
+    SplashScreen* splash = run.services.openSplash(problem);
+    if (splash)
+        problem = splash->show(path);
+    if (!problem.isEmpty())
+        run.log.WriteLog(QStringLiteral("Splash picture ") + Quoted(path) + QStringLiteral(" cannot be shown: ") + problem);
 }

@@ -14,8 +14,14 @@ namespace {
 constexpr qint64 LogSizeLimit = 1048576;
 const QString RunFromIdeWord = QStringLiteral("-UPD_RUNFROMIDE");
 
+// A transfer gets two minutes plus one second per 16 KiB, and must keep
+// the rate that budget assumes.
 constexpr qint64 TotalTimeoutSeconds = 120;
 constexpr qint64 MinimumBytesPerSecond = 16 * 1024;
+
+// Only the Debian package puts this file into its program folder: the
+// system's packages bring its updates.
+const QString SystemPackageMark = QStringLiteral("system-package");
 
 // The words up to the first empty one; two adjacent blanks end the reading.
 // The words are the fields NthField gives for 1, 2, ..., taken in one pass
@@ -66,14 +72,25 @@ std::optional<QByteArray> UpdateKey(LoaderRun& run, const QByteArray& builtInKey
     return key.key;
 }
 
+bool IsSystemInstallation(const LoaderRun& run)
+{
+    return QFileInfo(QFileInfo(run.loaderFile).absolutePath() + QLatin1Char('/') + SystemPackageMark).exists();
+}
+
 void CheckAndInstall(LoaderRun& run, const QByteArray& builtInKey)
 {
+    if (IsSystemInstallation(run)) {
+        run.log.WriteLog(QStringLiteral("This is a system installation; updates come from the system's packages."));
+        return;
+    }
     if (IsMutexPresent(QStringLiteral("ZELMutex"))) {
         run.log.WriteLog(QStringLiteral("ZEL Engine already running. Skipping update check."));
         return;
     }
+    // Without a key no repository is asked, but the repository folder is
+    // still kept where the settings say.
     const std::optional<QByteArray> key = UpdateKey(run, builtInKey);
-    if (!key || !CheckForUpdate(run, *key))
+    if (key && !CheckForUpdate(run, *key))
         return;
     MoveRepository(run);
     InstallNewerVersion(run);
@@ -90,22 +107,25 @@ void StartHost(LoaderRun& run)
 
 } // namespace
 
-FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit)
+FetchResult FetchBounded(LoaderRun& run, const QString& url, qint64 limit, QDeadlineTimer deadline)
 {
     InternetTransfer& transfer = run.services.transfer;
     // The transfer stops at the limit; a large setup gets time in
     // proportion to its size on top of the usual two minutes.
     transfer.setBodyLimit(limit);
     transfer.setTotalTimeout(static_cast<long>(TotalTimeoutSeconds + limit / MinimumBytesPerSecond));
+    transfer.setSlowestRate(MinimumBytesPerSecond);
+    transfer.setDeadline(deadline);
     QByteArray body = transfer.fetchBytes(url);
     if (transfer.lastErrorCode() != 0)
-        return { false, {}, transfer.lastErrorCode(), transfer.lastErrorText() };
-    return { true, body, 0, QString() };
+        return { false, {}, transfer.lastErrorCode(), transfer.lastErrorText(), transfer.responseStatus() };
+    return { true, body, 0, QString(), transfer.responseStatus() };
 }
 
 void RunLoaderPass(const LoaderStart& start, LoaderServices& services)
 {
     LoaderRun run(services);
+    run.loaderFile = start.loaderFile;
     ReadCommandLine(run, start.commandLine);
     run.programFolder = ProgramFolder(run, start.loaderFile);
     run.hostVersion = GetFileVersion(run.programFolder + run.settings.appName);

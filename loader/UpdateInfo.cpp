@@ -5,6 +5,8 @@
 #include "loader/LoaderSettings.h"
 #include "loader/SettingChecks.h"
 #include "loader/ShellText.h"
+#include "loader/UpdateSignature.h"
+#include "platform/LocalFiles.h"
 #include <cctype>
 
 namespace {
@@ -57,6 +59,20 @@ std::optional<qint64> SetupSize(const QString& text)
     return size;
 }
 
+// A positive whole number of decimal digits only, as make-update writes it.
+std::optional<qint64> SerialNumber(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 serial = text.toLongLong(&ok);
+    if (!ok || serial < 1)
+        return std::nullopt;
+    return serial;
+}
+
 } // namespace
 
 bool IsUpdateInfoText(const QByteArray& file) { return file.left(5).toUpper() == "#!PUF"; }
@@ -76,4 +92,21 @@ std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSetting
         return std::nullopt;
     }
     return UpdateOffer { version.value, *hash, *size };
+}
+
+CheckedUpdateInfo CheckUpdateInfo(const QByteArray& file, const QByteArray& publicKey, qint64 appliedSerial)
+{
+    const VerifiedUpdateInfo verified = VerifyUpdateInfo(file, publicKey);
+    if (!verified.reason.isEmpty())
+        return { {}, 0, verified.reason };
+    const Entries entries = ParseEntries(DecodeText(verified.body));
+    const FoundEntry serialEntry = Find(entries, QStringLiteral("SERIAL"));
+    if (!serialEntry.present)
+        return { {}, 0, QStringLiteral("it carries no SERIAL, so it may be older than one already applied") };
+    const std::optional<qint64> serial = SerialNumber(serialEntry.value);
+    if (!serial)
+        return { {}, 0, QStringLiteral("its SERIAL is not a positive whole number") };
+    if (*serial < appliedSerial)
+        return { {}, 0, QStringLiteral("it is older than one already applied") };
+    return { entries, *serial, QString() };
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "loader/EntryText.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-struct Entries;
 struct LoaderSettings;
 class LoaderLog;
 
@@ -27,3 +27,17 @@ bool IsUpdateInfoText(const QByteArray& file);
 // entry, in their fixed order. The offer is set only when the file names
 // both the setup's SHA-256 and its size.
 std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log);
+
+// A file whose signature holds, read into its entries, with the serial it
+// carries; valid when reason is "".
+struct CheckedUpdateInfo {
+    Entries entries;
+    qint64 serial = 0;
+    QString reason;
+};
+
+// Verifies the file with the publisher's key and reads its entries. A
+// verified file carries SERIAL=N, a positive whole number, and is refused
+// when N is below the serial of a file applied before, so that an older
+// file replayed cannot roll the settings back; the same serial is taken.
+CheckedUpdateInfo CheckUpdateInfo(const QByteArray& file, const QByteArray& publicKey, qint64 appliedSerial);

@@ -1,8 +1,8 @@
 #include "platform/InternetTransfer.h"
 
 #include "platform/LocalFiles.h"
+#include "platform/OwnProgram.h"
 #include "platform/transfer/TransferEngine.h"
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -12,7 +12,8 @@ QString TransferModulePath()
     const QString configured = qEnvironmentVariable("ZEL_TRANSFER_MODULE");
     if (!configured.isEmpty())
         return configured;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(TransferModuleFileName);
+    // The loader makes its requests before it has any application object.
+    return QFileInfo(OwnProgramFile()).path() + QLatin1Char('/') + QLatin1String(TransferModuleFileName);
 }
 
 // Error code of a request that could not be made because the engine module
@@ -41,6 +42,8 @@ TransferEngine* InternetTransfer::engine()
     m_engine->setTimeouts(m_connectSeconds, m_stallSeconds);
     m_engine->setBodyLimit(m_bodyLimit);
     m_engine->setTotalTimeout(m_totalSeconds);
+    m_engine->setDeadline(m_deadline);
+    m_engine->setSlowestRate(m_slowestRate);
     return m_engine.get();
 }
 
@@ -71,6 +74,8 @@ int InternetTransfer::lastErrorCode() const
     return m_loadTried ? NoEngineError : 0;
 }
 
+int InternetTransfer::responseStatus() const { return m_engine ? m_engine->responseStatus() : 0; }
+
 QString InternetTransfer::lastErrorText() const { return m_engine ? m_engine->lastErrorText() : m_loadError; }
 
 void InternetTransfer::setTimeouts(long connectSeconds, long stallSeconds)
@@ -93,4 +98,18 @@ void InternetTransfer::setTotalTimeout(long seconds)
     m_totalSeconds = seconds;
     if (m_engine)
         m_engine->setTotalTimeout(seconds);
+}
+
+void InternetTransfer::setDeadline(QDeadlineTimer deadline)
+{
+    m_deadline = deadline;
+    if (m_engine)
+        m_engine->setDeadline(deadline);
+}
+
+void InternetTransfer::setSlowestRate(qint64 bytesPerSecond)
+{
+    m_slowestRate = bytesPerSecond;
+    if (m_engine)
+        m_engine->setSlowestRate(bytesPerSecond);
 }

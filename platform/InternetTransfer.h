@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <memory>
 
@@ -10,8 +11,9 @@ class TransferEngine;
 // connection cache, so requests to the same server reuse their connection.
 // Requests run one at a time: a request asked for while another still runs
 // first lets that one finish. Every request ends: at the latest after the
-// connect time-out, when it moves less than 1 KiB a second over the stall
-// span, after the total time-out, or when its body passes the size limit.
+// connect time-out, when it moves less than the slowest rate over the stall
+// span, after the total time-out, at the deadline, or when its body passes
+// the size limit.
 class InternetTransfer {
 public:
     InternetTransfer();
@@ -41,6 +43,9 @@ public:
     // error code, with its description.
     int lastErrorCode() const;
     QString lastErrorText() const;
+    // The status code of the last HTTP response's status line, also when its
+    // body broke off afterwards; 0 when none came or for FTP.
+    int responseStatus() const;
 
     // Seconds to wait for a connection, and the span over which a transfer
     // must move at least 1 KiB a second on average (15 and 30 until set).
@@ -50,6 +55,12 @@ public:
     void setBodyLimit(qint64 maxBytes);
     // Seconds a request may take in all; 0: no total limit (120 until set).
     void setTotalTimeout(long seconds);
+    // The moment by which every request ends, name resolution and
+    // connection included, whatever its other limits say (none until set).
+    void setDeadline(QDeadlineTimer deadline);
+    // The rate a transfer must keep on average over the stall span (1 KiB a
+    // second until set).
+    void setSlowestRate(qint64 bytesPerSecond);
 
 private:
     // The engine module is loaded by the first request; nullptr (with the
@@ -63,4 +74,6 @@ private:
     long m_stallSeconds = 30;
     qint64 m_bodyLimit = 64 * 1024 * 1024;
     long m_totalSeconds = 120;
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+    qint64 m_slowestRate = 1024;
 };

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the fuzz targets with Debian's clang, AddressSanitizer and UBSan in
 # build-fuzz/ and runs each for the given number of seconds (default 60):
-#   bash scripts/fuzz.sh [seconds] [target...]     targets: script picture cache_index entry_text
+#   bash scripts/fuzz.sh [seconds] [target...]     targets: script picture cache_index entry_text update_info
 # Each target grows its own working corpus from the seeds in tests/fuzz/corpus.
 # An input that crashes, hangs (10 s) or blows up (2 GB) lands in
 # build-fuzz/artifacts/<target>/; copy it into tests/fuzz/regressions/<target>/
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script picture cache_index entry_text)
+[ ${#targets[@]} -gt 0 ] || targets=(script picture cache_index entry_text update_info)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j8 $(printf -- '--target fuzz_%s ' "${targets[@]}")

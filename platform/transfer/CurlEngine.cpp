@@ -42,9 +42,6 @@ template <typename Visit> void ForEachLine(const QByteArray& block, Visit visit)
 
 using Clock = std::chrono::steady_clock;
 
-// A transfer must move at least this much on average over the stall span;
-// a server that trickles a few bytes at a time cannot hold it for ever.
-constexpr curl_off_t SlowestBytesPerSecond = 1024;
 // Status and header lines of one response are a few hundred bytes; a server
 // that sends header lines without end is cut off here.
 constexpr qsizetype LargestHeaderBlock = 1024 * 1024;
@@ -70,6 +67,10 @@ struct CurlState {
     long connectTimeout = 15;
     long stallTime = 30;
     long totalTimeout = 120;
+    QDeadlineTimer deadline = QDeadlineTimer::Forever;
+    // A transfer must move at least this much on average over the stall
+    // span; a server that trickles a few bytes at a time cannot hold it.
+    curl_off_t slowestBytesPerSecond = 1024;
     qint64 bodyLimit = 64 * 1024 * 1024;
     bool bodyLimitPassed = false;
     bool tooSlow = false;
@@ -108,7 +109,7 @@ struct CurlState {
         return size * count;
     }
 
-    // Stops the transfer once it has moved less than SlowestBytesPerSecond
+    // Stops the transfer once it has moved less than slowestBytesPerSecond
     // on average over the last stall span.
     static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
     {
@@ -123,7 +124,7 @@ struct CurlState {
         while (p->progress.size() > 1 && now.when - p->progress[1].when >= span)
             p->progress.pop_front();
         const Progress& oldest = p->progress.front();
-        if (now.when - oldest.when < span || now.bytes - oldest.bytes >= SlowestBytesPerSecond * p->stallTime)
+        if (now.when - oldest.when < span || now.bytes - oldest.bytes >= p->slowestBytesPerSecond * p->stallTime)
             return 0;
         p->tooSlow = true;
         return 1;
@@ -147,14 +148,29 @@ struct CurlState {
         curl_easy_setopt(easy, CURLOPT_NOBODY, head ? 1L : 0L);
         if (!head)
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, totalTimeout);
+        setTimeLimits();
         // A body announced larger than the limit is refused before it comes;
         // one that does not say its size stops at the limit (onBody).
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, head ? curl_off_t(0) : curl_off_t(std::max<qint64>(bodyLimit, 0)));
         progress.assign(1, Progress { Clock::now(), 0 });
         curl_multi_add_handle(multi, easy);
         running = true;
+    }
+
+    // The connect and total time-outs, both cut to what is left before the
+    // deadline; the total one covers name resolution too.
+    void setTimeLimits()
+    {
+        long connectMs = connectTimeout * 1000;
+        long totalMs = totalTimeout * 1000;
+        if (!deadline.isForever()) {
+            // 0 would mean no limit to the transfer library.
+            const long left = static_cast<long>(std::max<qint64>(deadline.remainingTime(), 1));
+            connectMs = std::min(connectMs, left);
+            totalMs = totalMs > 0 ? std::min(totalMs, left) : left;
+        }
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalMs);
     }
 
     void pump(int waitMs)
@@ -205,7 +221,7 @@ struct CurlState {
         if (tooSlow) {
             return { CURLE_OPERATION_TIMEDOUT,
                 QStringLiteral("The transfer moved less than %1 bytes a second over %2 seconds")
-                    .arg(SlowestBytesPerSecond)
+                    .arg(slowestBytesPerSecond)
                     .arg(stallTime) };
         }
         const QString text = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
@@ -257,6 +273,9 @@ public:
     void setTimeouts(long connectSeconds, long stallSeconds) override;
     void setBodyLimit(qint64 maxBytes) override { m_state.bodyLimit = maxBytes; }
     void setTotalTimeout(long seconds) override { m_state.totalTimeout = seconds; }
+    void setDeadline(QDeadlineTimer deadline) override { m_state.deadline = deadline; }
+    void setSlowestRate(qint64 bytesPerSecond) override { m_state.slowestBytesPerSecond = bytesPerSecond; }
+    int responseStatus() const override { return m_state.ftp ? 0 : static_cast<int>(m_state.replyCode); }
 
 private:
     CurlState m_state;
@@ -277,6 +296,10 @@ CurlEngine::CurlEngine()
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &m_state);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A request cut off while the name resolver still waits for its answer
+    // leaves the resolver's thread behind instead of waiting for it, so a
+    // silent resolver cannot hold a request past its time limits.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     // Locations come from scripts: they may name web and FTP servers, never

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 // The machinery behind InternetTransfer, in a module of its own: the transfer
@@ -19,6 +20,9 @@ public:
     virtual void setTimeouts(long connectSeconds, long stallSeconds) = 0;
     virtual void setBodyLimit(qint64 maxBytes) = 0;
     virtual void setTotalTimeout(long seconds) = 0;
+    virtual void setDeadline(QDeadlineTimer deadline) = 0;
+    virtual void setSlowestRate(qint64 bytesPerSecond) = 0;
+    virtual int responseStatus() const = 0;
 };
 
 using CreateTransferEngineFunction = TransferEngine* (*)();

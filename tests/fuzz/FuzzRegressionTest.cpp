@@ -20,6 +20,7 @@ const TargetFolder Targets[] = {
     { "picture", FuzzPicture },
     { "cache_index", FuzzCacheIndex },
     { "entry_text", FuzzEntryText },
+    { "update_info", FuzzUpdateInfo },
 };
 
 QStringList InputsOf(const QString& kind, const char* target)

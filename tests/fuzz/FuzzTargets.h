@@ -16,6 +16,9 @@ void FuzzPicture(const uint8_t* data, size_t size);
 void FuzzCacheIndex(const uint8_t* data, size_t size);
 // The input as an entry text of the loader (settings, update information).
 void FuzzEntryText(const uint8_t* data, size_t size);
+// The input as the body of update information, signed with a test key and
+// checked and applied as the loader does.
+void FuzzUpdateInfo(const uint8_t* data, size_t size);
 
 // Sets HOME, the data and runtime folders (below home) and the offscreen
 // platform, and keeps the browser engine out: it cannot run instrumented.

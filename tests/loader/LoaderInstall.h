@@ -61,6 +61,7 @@ public:
         QDir().mkpath(m_loaderFolder);
         QFile::copy(BuildBin + "ZELLoader", m_loaderFolder + "ZELLoader");
         QFile::copy(BuildBin + "libzeltransfer.so", m_loaderFolder + "libzeltransfer.so");
+        QFile::copy(BuildBin + "libzelsplash.so", m_loaderFolder + "libzelsplash.so");
         WriteFile(programFolder() + "ZEL", RecordingScript, true);
     }
 

@@ -4,6 +4,8 @@
 #include "loader/UpdateSignature.h"
 #include "platform/NamedMutex.h"
 #include "tests/loader/LoaderInstall.h"
+#include "tests/loader/LoaderServer.h"
+#include "tests/loader/PerUserSetup.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TestServers.h"
 
@@ -69,40 +71,6 @@ TEST(LoaderProcessTest, TheHostReceivesThePassThroughWords)
         EXPECT_EQ(log.last(), "No updates found, or error occurred. Starting \"ZEL\".") << row.name;
     }
 }
-
-// A publisher's key pair and the update information it signs.
-class Publisher {
-public:
-    QByteArray publicKey() const { return m_keys.publicKey; }
-    QByteArray info(const QString& version, const QByteArray& setup, const QByteArray& entries) const
-    {
-        QByteArray body = "#!PUF first line\r\nVERSION=" + version.toUtf8() + "\r\nSETUPSHA256=" + Sha256(setup).toHex()
-            + "\r\nSETUPSIZE=" + QByteArray::number(setup.size()) + "\r\n" + entries;
-        return SignUpdateInfo(body, m_keys.secretKey);
-    }
-    QByteArray infoSignedByOther(const QByteArray& body) const { return SignUpdateInfo(body, GenerateKeyPair().secretKey); }
-
-private:
-    KeyPair m_keys = GenerateKeyPair();
-};
-
-class LoaderServerTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_server.isRunning()); }
-
-    void serve(const QString& path, const QByteArray& body, int status = 200)
-    {
-        m_server.setRoute(HttpRoute { path, status, body });
-    }
-    // Settings that send the loader to the test server's repositories.
-    QByteArray repositories() const
-    {
-        return "UPDATEURL=" + m_server.url("/repo1").toUtf8() + "|" + m_server.url("/repo2/").toUtf8() + "\r\n";
-    }
-
-    TestHttpServer m_server;
-    Publisher m_publisher;
-};
 
 TEST_F(LoaderServerTest, A404PageIsLoggedAndTheNextRepositoryTried)
 {
@@ -190,6 +158,7 @@ TEST_F(LoaderServerTest, AVerifiedNewerSetupIsInstalledInsteadOfStartingTheHost)
         "Downloading " + Quoted(missing),
         "Error downloading " + Quoted(missing) + ". HTTP response code: 404",
         "Downloading " + Quoted(present),
+        "Setup at " + Quoted(present) + " has the size and SHA-256 its update information names.",
         "Download successfull.",
         "Writing new setup to " + Quoted(setupPath),
         "OS is XP or later. Renaming ZELLoader.exe.",
@@ -201,19 +170,6 @@ TEST_F(LoaderServerTest, AVerifiedNewerSetupIsInstalledInsteadOfStartingTheHost)
     EXPECT_TRUE(settings.contains("\r\nREPOSITORY=Fresh\r\n")) << settings.toStdString();
     EXPECT_TRUE(settings.contains("\r\nSETUPURL=" + missing.toUtf8() + "|" + present.toUtf8() + "\r\n"));
     EXPECT_FALSE(settings.contains("VERSION=") || settings.contains("SIGNATURE"));
-}
-
-// The per-user setup that cpack builds from this build; empty when none.
-QString BuildPerUserSetup(const QString& folder)
-{
-    QProcess cpack;
-    cpack.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    cpack.start(
-        "cpack", { "--config", qEnvironmentVariable("ZEL_BUILD_DIR") + "/CPackConfig.cmake", "-G", "STGZ", "-B", folder });
-    if (!cpack.waitForFinished(120000) || cpack.exitCode() != 0)
-        return {};
-    const QStringList built = QDir(folder).entryList({ "*.sh" }, QDir::Files);
-    return built.size() == 1 ? folder + "/" + built.first() : QString();
 }
 
 TEST_F(LoaderServerTest, TheRealPerUserSetupIsVerifiedInstalledAndStartsTheHost)

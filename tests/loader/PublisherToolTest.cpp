@@ -3,12 +3,14 @@
 #include "loader/EntryText.h"
 #include "loader/UpdateSignature.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,24 +73,45 @@ TEST_F(PublisherToolTest, KeygenWritesAKeyPairOnceAndKeepsTheSecretPrivate)
 
 TEST_F(PublisherToolTest, MakeUpdatePrintsASignedFileTheLoaderReads)
 {
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
     const ToolRun made = makeUpdate({ "SETUPURL=https://example.org/download/setup.sh", "REPOSITORY=Releases" });
     ASSERT_EQ(made.exitCode, 0);
-    EXPECT_TRUE(made.output.startsWith("#!PUF\r\nVERSION=2.1.0\r\nSETUPSHA256="));
+    EXPECT_TRUE(made.output.startsWith("#!PUF\r\nVERSION=2.1.0\r\nSERIAL="));
     QFile publicFile(path("ZELLoader.pub"));
     ASSERT_TRUE(publicFile.open(QIODevice::ReadOnly));
     const VerifiedUpdateInfo verified = VerifyUpdateInfo(made.output, *DecodeKey(publicFile.readLine(), PublicKeyBytes));
     ASSERT_EQ(verified.reason, "");
     const Entries entries = ParseEntries(QString::fromUtf8(verified.body));
-    EXPECT_EQ(entries.keys, QStringList({ "VERSION", "SETUPSHA256", "SETUPSIZE", "SETUPURL", "REPOSITORY" }));
-    EXPECT_EQ(entries.values[1], QString::fromLatin1(Sha256("#!/bin/sh\necho new release\n").toHex()));
-    EXPECT_EQ(entries.values[2], "27");
-    EXPECT_EQ(entries.values[3], "https://example.org/download/setup.sh");
+    EXPECT_EQ(entries.keys, QStringList({ "VERSION", "SERIAL", "SETUPSHA256", "SETUPSIZE", "SETUPURL", "REPOSITORY" }));
+    // Without --serial the serial is the time of making, in seconds.
+    EXPECT_GE(entries.values[1].toLongLong(), before);
+    EXPECT_LE(entries.values[1].toLongLong(), QDateTime::currentSecsSinceEpoch());
+    EXPECT_EQ(entries.values[2], QString::fromLatin1(Sha256("#!/bin/sh\necho new release\n").toHex()));
+    EXPECT_EQ(entries.values[3], "27");
+    EXPECT_EQ(entries.values[4], "https://example.org/download/setup.sh");
+    EXPECT_TRUE(makeUpdate({ "--serial", "42" }).output.contains("\r\nSERIAL=42\r\n"));
+}
+
+TEST_F(PublisherToolTest, KeygenCreatesAMissingFolderForItsOwnerOnly)
+{
+    const QString folder = path("new-keys");
+    ASSERT_EQ(Zeltool({ "keygen", folder }).exitCode, 0);
+    struct stat status { };
+    ASSERT_EQ(stat(folder.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_TRUE(QFileInfo(folder + "/ZELLoader.key").isFile());
+    EXPECT_TRUE(QFileInfo(folder + "/ZELLoader.pub").isFile());
+    // Only the last folder is made: a mistyped path is not built up.
+    EXPECT_EQ(Zeltool({ "keygen", path("no/such/keys") }).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
 }
 
 TEST_F(PublisherToolTest, MakeUpdateRefusesEntriesTheFormatCannotCarry)
 {
-    for (const char* entry : { "SETUPURL=https://x/s.sh?a=b", "NOTE=a#b", "VERSION=3.0.0", "novalue", "=x" })
+    for (const char* entry : { "SETUPURL=https://x/s.sh?a=b", "NOTE=a#b", "VERSION=3.0.0", "SERIAL=9", "novalue", "=x" })
         EXPECT_EQ(makeUpdate({ entry }).exitCode, 2) << entry;
+    for (const char* serial : { "0", "-5", "12x", "" })
+        EXPECT_EQ(makeUpdate({ "--serial", serial }).exitCode, 2) << serial;
     EXPECT_EQ(Zeltool({ "make-update", "--key", path("ZELLoader.key") }).exitCode, 2);
     EXPECT_EQ(Zeltool({ "make-update", "--key", path("setup.sh"), "--version", "1", "--setup", path("setup.sh") }).exitCode, 1);
 }
@@ -108,6 +131,11 @@ TEST_F(PublisherToolTest, VerifyUpdateAcceptsOnlyWhatTheLoaderInstalls)
     tampered.replace("VERSION=2.1.0", "VERSION=2.1.1");
     const QByteArray escaping = makeUpdate({ "REPOSITORY=../x" }).output;
     const QByteArray setup = "#!/bin/sh\necho new release\n";
+    QFile secretFile(path("ZELLoader.key"));
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    QByteArray oldStyle = good.left(good.indexOf("SIGNATURE="));
+    oldStyle.remove(oldStyle.indexOf("SERIAL="), oldStyle.indexOf("SETUPSHA256=") - oldStyle.indexOf("SERIAL="));
+    const QByteArray withoutSerial = SignUpdateInfo(oldStyle, *DecodeKey(secretFile.readLine(), SecretKeyBytes));
     const std::vector<VerifyRow> rows = {
         { "good", good, setup, "accepted\n", 0 },
         { "good without the setup", good, {}, "accepted\n", 0 },
@@ -116,6 +144,8 @@ TEST_F(PublisherToolTest, VerifyUpdateAcceptsOnlyWhatTheLoaderInstalls)
         { "other setup", good, "#!/bin/sh\necho old release\n", "rejected: the setup does not match SETUPSHA256\n", 1 },
         { "shorter setup", good, "#!/bin/sh\n", "rejected: the setup has 10 bytes, not 27\n", 1 },
         { "not an update file", "<html>", setup, "rejected: it does not begin with #!PUF\n", 1 },
+        { "signed without a serial", withoutSerial, setup,
+            "rejected: it carries no SERIAL, so it may be older than one already applied\n", 1 },
         { "a repository outside the data folder", escaping, setup,
             "rejected: REPOSITORY: a folder name holds only letters, digits, \".\", \"_\" and \"-\"\n", 1 },
     };

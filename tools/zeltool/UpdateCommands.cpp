@@ -8,10 +8,12 @@
 #include "loader/UpdateInfo.h"
 #include "loader/UpdateSignature.h"
 #include "platform/LocalFiles.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,12 +27,12 @@ constexpr char SecretKeyFileName[] = "ZELLoader.key";
 constexpr qint64 KeyFileLimit = 4096;
 
 // Entries that make-update writes itself.
-const QStringList OwnKeys = { "VERSION", "SETUPSHA256", "SETUPSIZE", "SIGNATURE" };
+const QStringList OwnKeys = { "VERSION", "SERIAL", "SETUPSHA256", "SETUPSIZE", "SIGNATURE" };
 
 const char* UpdateUsage()
 {
     return "usage: zeltool keygen DIR\n"
-           "       zeltool make-update --key SECRETFILE --version V --setup FILE [KEY=VALUE...]\n"
+           "       zeltool make-update --key SECRETFILE --version V --setup FILE [--serial N] [KEY=VALUE...]\n"
            "       zeltool verify-update --pub FILE INFO [--setup FILE]\n";
 }
 
@@ -88,8 +90,9 @@ int KeyGen(const QStringList& arguments)
     if (arguments.size() != 1)
         return UsageError();
     const QDir folder(arguments[0]);
-    if (!folder.exists())
-        return Failure(QStringLiteral("no folder %1").arg(arguments[0]));
+    // The folder will hold the secret key: only its owner may enter it.
+    if (!folder.exists() && !QDir().mkdir(arguments[0], QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return Failure(QStringLiteral("cannot create the folder %1").arg(arguments[0]));
     const QString secretPath = folder.filePath(QLatin1String(SecretKeyFileName));
     const QString publicPath = folder.filePath(QLatin1String(PublisherKeyFileName));
     if (QFileInfo::exists(secretPath) || QFileInfo::exists(publicPath))
@@ -128,14 +131,32 @@ QString RefusedEntry(const QString& entry)
     return QString();
 }
 
+// The serial the file carries: the one given, or the current time in
+// seconds, so that each file made later supersedes the earlier ones.
+std::optional<qint64> UpdateSerial(const QMap<QString, QString>& options)
+{
+    if (!options.contains("--serial"))
+        return QDateTime::currentSecsSinceEpoch();
+    const QString text = options.value("--serial");
+    bool ok = false;
+    const qint64 serial = text.toLongLong(&ok);
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    if (!ok || !digitsOnly || serial < 1)
+        return std::nullopt;
+    return serial;
+}
+
 int MakeUpdate(const QStringList& arguments)
 {
-    const auto read = ReadWords(arguments, { "--key", "--version", "--setup" });
-    if (!read || read->options.size() != 3)
+    const auto read = ReadWords(arguments, { "--key", "--version", "--setup", "--serial" });
+    if (!read || !read->options.contains("--key") || !read->options.contains("--version") || !read->options.contains("--setup"))
         return UsageError();
     const QString version = read->options.value("--version");
     if (version.isEmpty() || !RefusedEntry(QStringLiteral("V=") + version).isEmpty())
         return UsageError(QStringLiteral("the version must be a plain text"));
+    const std::optional<qint64> serial = UpdateSerial(read->options);
+    if (!serial)
+        return UsageError(QStringLiteral("the serial must be a positive whole number"));
     for (const QString& entry : read->words) {
         if (const QString problem = RefusedEntry(entry); !problem.isEmpty())
             return UsageError(problem);
@@ -149,6 +170,7 @@ int MakeUpdate(const QStringList& arguments)
 
     QByteArray body = "#!PUF\r\n";
     body += "VERSION=" + version.toUtf8() + "\r\n";
+    body += "SERIAL=" + QByteArray::number(*serial) + "\r\n";
     body += "SETUPSHA256=" + Sha256(*setup).toHex() + "\r\n";
     body += "SETUPSIZE=" + QByteArray::number(setup->size()) + "\r\n";
     for (const QString& entry : read->words)
@@ -161,9 +183,8 @@ int MakeUpdate(const QStringList& arguments)
 // Why the loader would not take the verified file's release, "" when it
 // would: it must offer a version with the setup's hash and size, and every
 // setting it names must pass the loader's checks.
-QString OfferProblem(const QByteArray& body, const std::optional<QByteArray>& setup)
+QString OfferProblem(const Entries& entries, const std::optional<QByteArray>& setup)
 {
-    const Entries entries = ParseEntries(DecodeText(body));
     LoaderSettings settings = DefaultSettings();
     for (const SettingSlot& slot : SettingSlots(settings)) {
         const int position = FindInList(entries.keys, slot.key, true, false);
@@ -205,8 +226,8 @@ int VerifyUpdate(const QStringList& arguments)
     if (!IsUpdateInfoText(*info)) {
         problem = QStringLiteral("it does not begin with #!PUF");
     } else {
-        const VerifiedUpdateInfo verified = VerifyUpdateInfo(*info, *key.key);
-        problem = verified.reason.isEmpty() ? OfferProblem(verified.body, setup) : verified.reason;
+        const CheckedUpdateInfo checked = CheckUpdateInfo(*info, *key.key, 0);
+        problem = checked.reason.isEmpty() ? OfferProblem(checked.entries, setup) : checked.reason;
     }
     Print(stdout, problem.isEmpty() ? QStringLiteral("accepted\n") : QStringLiteral("rejected: ") + problem + QLatin1Char('\n'));
     return problem.isEmpty() ? Succeeded : Failed;
