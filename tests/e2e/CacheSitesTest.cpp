@@ -36,8 +36,8 @@ QByteArray Png(int width, int height)
 void ServeSite(TestHttpServer& server, const QString& site, const QString& title, const QSize& skin)
 {
     server.setRoute({ .path = site + "/m.zel",
-        .body = "TITLE '" + title.toUtf8()
-            + "'\r\nCACHELEVEL 2\r\nOBJECT FORM\r\nBITMAP 'skin.png'\r\nSETSHAPEBMP\r\nENDOBJECT\r\n" });
+        .body
+        = "TITLE '" + title.toUtf8() + "'\r\nCACHELEVEL 2\r\nOBJECT FORM\r\nBITMAP 'skin.png'\r\nSETSHAPEBMP\r\nENDOBJECT\r\n" });
     server.setRoute({ .path = site + "/skin.png", .body = Png(skin.width(), skin.height()) });
 }
 
