@@ -93,8 +93,8 @@ int WebBrowserControl::width() const { return m_view->width(); }
 int WebBrowserControl::height() const { return m_view->height(); }
 void WebBrowserControl::setLeft(int pixels) { m_view->move(ClampedPosition(pixels), m_view->y()); }
 void WebBrowserControl::setTop(int pixels) { m_view->move(m_view->x(), ClampedPosition(pixels)); }
-void WebBrowserControl::setWidth(int pixels) { m_view->resize(ClampedExtent(pixels), m_view->height()); }
-void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), ClampedExtent(pixels)); }
+void WebBrowserControl::setWidth(int pixels) { m_view->resize(ClampedExtent(pixels, MaxBrowserExtent), m_view->height()); }
+void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), ClampedExtent(pixels, MaxBrowserExtent)); }
 
 bool WebBrowserControl::isVisible() const { return !m_view->isHidden(); }
 void WebBrowserControl::setVisible(bool visible) { m_view->setVisible(visible); }

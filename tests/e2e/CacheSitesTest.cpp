@@ -4,6 +4,7 @@
 // network. Both sites are one test server on 127.0.0.1 that the transfers
 // reach as their HTTP proxy, so it sees each request with the site's name.
 #include "tests/e2e/MoxletFolder.h"
+#include "tests/e2e/ZeltoolProcess.h"
 #include "tests/support/TestServers.h"
 
 #include <QBuffer>
@@ -41,56 +42,13 @@ void ServeSite(TestHttpServer& server, const QString& site, const QString& title
     server.setRoute({ .path = site + "/skin.png", .body = Png(skin.width(), skin.height()) });
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject state;
-    QString errors;
-
-    QJsonObject mainWindow() const { return state["windows"].toObject()["frmMain"].toObject(); }
-    QStringList messageTitles() const
-    {
-        QStringList titles;
-        for (const QJsonValue& message : state["messages"].toArray())
-            titles.append(message.toObject()["title"].toString());
-        return titles;
-    }
-    std::string dump() const { return QJsonDocument(state).toJson().toStdString() + errors.toStdString(); }
-};
-
-enum class Network { Online, Offline };
-
-ToolRun RunZeltool(const QString& home, const QString& launch, int proxyPort, Network network)
+// The titles of the message boxes the run showed.
+QStringList MessageTitles(const ZeltoolRun& run)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.insert("XDG_DATA_HOME", home + "/.local/share");
-    environment.insert("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxyPort));
-    environment.remove("no_proxy");
-    environment.remove("NO_PROXY");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    const QStringList tool { ZELTOOL_PROGRAM, "state", launch };
-    if (network == Network::Offline)
-        process.start("unshare", QStringList { "--net", "--" } + tool);
-    else
-        process.start(tool.first(), tool.mid(1));
-    ToolRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    run.state = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    return run;
-}
-
-bool CanMakeNetworkNamespace()
-{
-    QProcess probe;
-    probe.start("unshare", { "--net", "--", "true" });
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    QStringList titles;
+    for (const QJsonValue& message : run.state["messages"].toArray())
+        titles.append(message.toObject()["title"].toString());
+    return titles;
 }
 
 class CacheSites : public ::testing::Test {
@@ -104,9 +62,13 @@ protected:
         m_other.launch((OtherSite + "/m.zel").toUtf8());
     }
 
-    ToolRun run(const MoxletFolder& site, Network network)
+    ZeltoolRun run(const MoxletFolder& site, Network network)
     {
-        return RunZeltool(m_home.path(), site.path("launch.txt"), m_server.port(), network);
+        QProcessEnvironment environment = ZeltoolEnvironment(m_home.path());
+        environment.insert("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
+        environment.remove("no_proxy");
+        environment.remove("NO_PROXY");
+        return RunZeltoolState(site.path("launch.txt"), environment, QString(), network);
     }
 
     TestHttpServer m_server;
@@ -117,12 +79,12 @@ protected:
 
 TEST_F(CacheSites, AtCacheLevel2AnotherSitesCopyUnderTheSameNameIsDownloadedAfresh)
 {
-    const ToolRun other = run(m_other, Network::Online);
+    const ZeltoolRun other = run(m_other, Network::Online);
     ASSERT_EQ(other.exitCode, 0) << other.dump();
     ASSERT_EQ(other.mainWindow()["caption"].toString(), "Other") << other.dump();
     ASSERT_EQ(m_server.count("GET " + OtherSite + "/skin.png"), 1);
 
-    const ToolRun trusted = run(m_trusted, Network::Online);
+    const ZeltoolRun trusted = run(m_trusted, Network::Online);
     ASSERT_EQ(trusted.exitCode, 0) << trusted.dump();
     EXPECT_EQ(trusted.mainWindow()["caption"].toString(), "Trusted");
     EXPECT_EQ(trusted.mainWindow()["width"].toInt(), 40) << trusted.dump();
@@ -130,7 +92,7 @@ TEST_F(CacheSites, AtCacheLevel2AnotherSitesCopyUnderTheSameNameIsDownloadedAfre
     EXPECT_EQ(m_server.count("GET " + TrustedSite + "/skin.png"), 1);
 
     // The download replaced the entry: the trusted copy is now the cached one.
-    const ToolRun again = run(m_trusted, Network::Online);
+    const ZeltoolRun again = run(m_trusted, Network::Online);
     EXPECT_EQ(again.mainWindow()["width"].toInt(), 40) << again.dump();
     EXPECT_EQ(m_server.count("GET " + TrustedSite + "/skin.png"), 1);
 }
@@ -140,19 +102,19 @@ TEST_F(CacheSites, OfflineAnotherSitesCachedScriptIsNoCopyOfThisOne)
     if (!CanMakeNetworkNamespace())
         GTEST_SKIP() << "no network namespace can be made here";
     ASSERT_EQ(run(m_trusted, Network::Online).exitCode, 0);
-    const ToolRun other = run(m_other, Network::Online);
+    const ZeltoolRun other = run(m_other, Network::Online);
     ASSERT_EQ(other.mainWindow()["caption"].toString(), "Other") << other.dump();
 
-    const ToolRun trusted = run(m_trusted, Network::Offline);
+    const ZeltoolRun trusted = run(m_trusted, Network::Offline);
 
     EXPECT_NE(trusted.mainWindow()["caption"].toString(), "Other") << trusted.dump();
-    EXPECT_EQ(trusted.messageTitles(), QStringList { "Read Error" }) << trusted.dump();
+    EXPECT_EQ(MessageTitles(trusted), QStringList { "Read Error" }) << trusted.dump();
 
     // The other site's own files still open offline.
-    const ToolRun otherOffline = run(m_other, Network::Offline);
+    const ZeltoolRun otherOffline = run(m_other, Network::Offline);
     EXPECT_EQ(otherOffline.mainWindow()["caption"].toString(), "Other") << otherOffline.dump();
     EXPECT_EQ(otherOffline.mainWindow()["width"].toInt(), 20);
-    EXPECT_TRUE(otherOffline.messageTitles().isEmpty()) << otherOffline.dump();
+    EXPECT_TRUE(MessageTitles(otherOffline).isEmpty()) << otherOffline.dump();
 }
 
 } // namespace
