@@ -514,4 +514,56 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderAWindowManagerDragsWithItsObjectsOnTop)
     EXPECT_FALSE(Near(button, RootColor)) << Text(button);
 }
 
+// A browser far larger than any screen is clamped to 8192 pixels a side:
+// the host keeps running and the page still loads and runs its link.
+TEST(ZelUnderXvfb, AHugeBrowserIsClampedAndTheHostRunsOn)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+
+    MoxletFolder moxlet;
+    moxlet.write("skin.bmp", PlainBitmap(200, 100));
+    moxlet.write("page.html", "<html><body>page<script>location.href = \"zel:TITLE 'Loaded'\";</script></body></html>");
+    moxlet.write("huge.zel",
+        "TITLE 'Waiting for the page'\r\n"
+        "OBJECT FORM\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n WIDTH 2147483647\r\n HEIGHT 10000000\r\n"
+        "ENDOBJECT\r\n");
+    ZelOnDisplay zel(server.display(), moxlet.launch("huge.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted()) << zel.process().errorString().toStdString();
+
+    QStringList windows;
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && zel.process().state() == QProcess::Running && windows.isEmpty()) {
+        windows = VisibleWindowsNamed(server.display(), "Loaded");
+        zel.process().waitForFinished(200);
+    }
+    // Still running a while after the page has been drawn.
+    zel.process().waitForFinished(2000);
+    const QString said = QString::fromLocal8Bit(zel.process().readAllStandardError());
+    EXPECT_EQ(zel.process().state(), QProcess::Running) << "ZEL said:\n" << said.toStdString();
+    EXPECT_EQ(windows.size(), 1) << "ZEL said:\n" << said.toStdString();
+}
+
+// A double click on a script opens it as the launch document: the demo's
+// script shows its window.
+TEST(ZelUnderXvfb, TheDemoScriptGivenAsTheDocumentShowsTheDemo)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to find the window";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+
+    ZelOnDisplay zel(server.display(), QStringLiteral(ZEL_SOURCE_DIR "/examples/demo/demo.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted()) << zel.process().errorString().toStdString();
+
+    const QStringList windows = WaitForWindow(server.display(), "ZEL Demo", zel.process());
+    EXPECT_EQ(windows.size(), 1) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
+}
+
 } // namespace
