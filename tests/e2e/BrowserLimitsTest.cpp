@@ -26,7 +26,7 @@ TEST(BrowserLimits, AHugeBrowserIsClampedWithADiagnosticAndItsRecordKeepsTheScri
         "OBJECT BROWSER\r\n NAME fits\r\n LOCATION 'about:blank'\r\n WIDTH 8192\r\n HEIGHT 300\r\nENDOBJECT\r\n");
     const QTemporaryDir home;
 
-    const ZeltoolRun run = RunZeltoolState(moxlet.launch("huge.zel"), ZeltoolEnvironment(home.path()));
+    const ZeltoolRun run = RunZeltoolState({ moxlet.launch("huge.zel") }, ZeltoolEnvironment(home.path()));
 
     ASSERT_EQ(run.exitCode, 0) << run.dump();
     const QJsonObject view = ObjectNamed(run.state, "view");

@@ -68,7 +68,7 @@ protected:
         environment.insert("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()));
         environment.remove("no_proxy");
         environment.remove("NO_PROXY");
-        return RunZeltoolState(site.path("launch.txt"), environment, QString(), network);
+        return RunZeltoolState({ site.path("launch.txt") }, environment, QString(), network);
     }
 
     TestHttpServer m_server;

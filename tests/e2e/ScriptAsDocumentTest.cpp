@@ -17,7 +17,7 @@ namespace {
 ZeltoolRun RunZeltool(const QString& workingFolder, const QString& document)
 {
     const QTemporaryDir home;
-    return RunZeltoolState(document, ZeltoolEnvironment(home.path()), workingFolder);
+    return RunZeltoolState({ document }, ZeltoolEnvironment(home.path()), workingFolder);
 }
 
 QString Messages(const QJsonObject& state)

@@ -27,16 +27,17 @@ inline QProcessEnvironment ZeltoolEnvironment(const QString& home)
     return environment;
 }
 
-// "zeltool state DOCUMENT" from the working folder; offline inside a fresh
-// network namespace that has only loopback.
-inline ZeltoolRun RunZeltoolState(const QString& document, const QProcessEnvironment& environment,
+// "zeltool state WORDS" (options, then the document and its words) from the
+// working folder; offline inside a fresh network namespace that has only
+// loopback.
+inline ZeltoolRun RunZeltoolState(const QStringList& words, const QProcessEnvironment& environment,
     const QString& workingFolder = QString(), Network network = Network::Online)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    const QStringList tool { ZELTOOL_PROGRAM, "state", document };
+    const QStringList tool = QStringList { ZELTOOL_PROGRAM, "state" } + words;
     if (network == Network::Offline)
         process.start("unshare", QStringList { "--net", "--" } + tool);
     else
