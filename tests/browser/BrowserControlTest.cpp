@@ -70,6 +70,9 @@ protected:
         });
     }
 
+    // The page of links and its frame on the disk; returns the page's path.
+    QString writeLinkPage();
+
     QString writePage(const QString& name, const QByteArray& html)
     {
         QFile file(m_folder.filePath(name));
@@ -119,6 +122,12 @@ const QByteArray LinkPage = R"(<html><body>
 <iframe id="frame" src="frame.html"></iframe>
 </body></html>)";
 
+QString BrowserTest::writeLinkPage()
+{
+    writePage("frame.html", LinkFrame);
+    return writePage("links.html", LinkPage);
+}
+
 TEST_F(BrowserTest, LoadsALocalPageAndHoldsItsAddressWhenTheNavigationCompletes)
 {
     const QString path = writePage("page.html", "<html><body>hello</body></html>");
@@ -159,8 +168,7 @@ TEST_P(ZelLinkTest, ReachesBeforeNavigateAndACancelKeepsThePage)
         server.setRoute({ .path = "/frame.html", .body = LinkFrame, .headers = { { "Content-Type", "text/html" } } });
         address = server.url("/links.html");
     } else {
-        address = writePage("links.html", LinkPage);
-        writePage("frame.html", LinkFrame);
+        address = writeLinkPage();
     }
     // The frame's link is looked at once its document is there.
     navigateAndWait(address);
@@ -204,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Links, ZelLinkTest,
 
 TEST_F(BrowserTest, AZelLinkThatIsNotCancelledLeavesThePageAsItWas)
 {
-    const QString path = writePage("links.html", LinkPage);
+    const QString path = writeLinkPage();
     navigateAndWait(path);
     const QString pageUrl = m_browser->LocationURL();
 
@@ -314,7 +322,7 @@ TEST_F(BrowserTest, StopEndsAPageThatIsStillLoadingWithoutCompletingIt)
 // A "zel:" link whose statements navigate the same browser.
 TEST_F(BrowserTest, NavigatingFromInsideBeforeNavigateGoesToTheNewAddress)
 {
-    navigateAndWait(writePage("links.html", LinkPage));
+    navigateAndWait(writeLinkPage());
     const QString target = QUrl::fromLocalFile(writePage("target.html", "<html><body>target</body></html>")).toString();
     m_onBeforeNavigate = [&](const QString& url, bool& cancel) {
         if (url == "zel:EXIT") {
