@@ -11,8 +11,8 @@ namespace {
 const char* const Window = "a window";
 const char* const Browser = "a browser";
 
-void NoteClamped(Host& host, const QString& name, const char* property, int32_t value, int32_t clamped,
-    const char* holder = Window)
+void NoteClamped(
+    Host& host, const QString& name, const char* property, int32_t value, int32_t clamped, const char* holder = Window)
 {
     if (value == clamped)
         return;
