@@ -74,13 +74,20 @@ public:
 class BrowserControl : public Control {
 public:
     struct Events {
-        // Raised before every navigation; setting cancel stops it.
+        // Raised before every navigation of the main frame, and for a
+        // "zel:" address that a frame of the page navigated to while every
+        // frame is of the main frame's origin; setting cancel stops it.
         std::function<void(const QString& url, bool& cancel)> beforeNavigate;
         // Raised when a navigation has completed, after LocationURL holds
         // the new address.
         std::function<void()> navigateComplete;
         // A script error of a page, raised only when not silent.
         std::function<void(const QString& message)> scriptError;
+        // A "zel:" address that a frame of the page navigated to, cancelled
+        // without beforeNavigate because the page holds a frame that is not
+        // of the main frame's own origin (named by frameOrigin) or whose
+        // origin is opaque: such a frame may have sent it.
+        std::function<void(const QString& url, const QString& frameOrigin)> frameLinkRefused;
     };
 
     virtual void Navigate(const QString& address) = 0;

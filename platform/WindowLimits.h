@@ -11,7 +11,15 @@
 constexpr int32_t MaxWindowExtent = 32767;
 constexpr int32_t MaxWindowPosition = 32767;
 
-constexpr int32_t ClampedExtent(int64_t pixels) { return static_cast<int32_t>(std::clamp<int64_t>(pixels, 0, MaxWindowExtent)); }
+// A browser draws its whole area in buffers of 4 bytes a pixel, several at
+// once: past 8192 pixels a side its memory grows by gigabytes until the
+// engine crashes the host.
+constexpr int32_t MaxBrowserExtent = 8192;
+
+constexpr int32_t ClampedExtent(int64_t pixels, int32_t limit = MaxWindowExtent)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(pixels, 0, limit));
+}
 constexpr int32_t ClampedPosition(int64_t pixels)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(pixels, -MaxWindowPosition, MaxWindowPosition));

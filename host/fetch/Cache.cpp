@@ -91,6 +91,28 @@ std::optional<QByteArray> ReadCacheFile(const QString& path)
     return bytes;
 }
 
+// Line n (from 1) of the location's index file; nullopt when the file
+// cannot be read or has fewer lines. Lines end at CR LF as written, or at a
+// lone CR or LF.
+std::optional<QString> ReadIndexLine(const Host& host, const QString& location, int n)
+{
+    const std::optional<QByteArray> bytes = ReadCacheFile(CacheIndexPath(host, location));
+    if (!bytes)
+        return std::nullopt;
+    const QString text = DecodeText(*bytes);
+    auto start = text.begin();
+    for (int line = 1;; ++line) {
+        const auto end = std::find_if(start, text.end(), IsLineBreak);
+        if (line == n)
+            return QString(start, end - start);
+        if (end == text.end())
+            return std::nullopt;
+        start = end + 1;
+        if (*end == QLatin1Char('\r') && start != text.end() && *start == QLatin1Char('\n'))
+            ++start;
+    }
+}
+
 // A file that already holds the bytes (a download that did not change) is
 // only marked as written now, so the purge counts its days from this fetch;
 // the disk is spared the rewrite. The purge counts calendar days, so a file
@@ -152,27 +174,26 @@ QString CacheDataPath(const Host& host, const QString& location)
     return CacheIndexPath(host, location) + (extension.isEmpty() ? PlainDataExtension : extension);
 }
 
-bool IsCached(const Host& host, const QString& location)
+bool IsCached(const Host& host, const QString& location, CacheEntryKind kind)
 {
     // Without a cache folder the names would be looked up in the current one.
     if (host.cacheFolder.isEmpty())
         return false;
-    return QFileInfo(CacheIndexPath(host, location)).isFile() && QFileInfo(CacheDataPath(host, location)).isFile();
+    if (!QFileInfo(CacheIndexPath(host, location)).isFile() || !QFileInfo(CacheDataPath(host, location)).isFile())
+        return false;
+    const int locationLine = kind == CacheEntryKind::Resource ? 2 : 1;
+    const std::optional<QString> recorded = ReadIndexLine(host, location, locationLine);
+    return recorded && *recorded == location;
 }
 
 QString ReadFirstIndexLine(const Host& host, const QString& location)
 {
-    const std::optional<QByteArray> bytes = ReadCacheFile(CacheIndexPath(host, location));
-    if (!bytes)
-        return QString();
-    const QString text = DecodeText(*bytes);
-    const auto end = std::find_if(text.begin(), text.end(), IsLineBreak);
-    return QString(text.begin(), end - text.begin());
+    return ReadIndexLine(host, location, 1).value_or(QString());
 }
 
-std::optional<QByteArray> ReadCacheData(const Host& host, const QString& location)
+std::optional<QByteArray> ReadCacheData(const Host& host, const QString& location, CacheEntryKind kind)
 {
-    if (!IsCached(host, location))
+    if (!IsCached(host, location, kind))
         return std::nullopt;
     return ReadCacheFile(CacheDataPath(host, location));
 }

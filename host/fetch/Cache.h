@@ -21,16 +21,22 @@ QString LocationExtension(const QString& location);
 QString CacheIndexPath(const Host& host, const QString& location);
 QString CacheDataPath(const Host& host, const QString& location);
 
-// Both files of the location are there: an index whose data file is missing
-// (a crash between the writes) is no cached copy.
-bool IsCached(const Host& host, const QString& location);
+// Resources and documents write index files of their own layouts into the
+// same names; each records the location on a line of its own.
+enum class CacheEntryKind { Resource, Document };
+
+// Both files of the location are there and the index records this very
+// location: other locations share the name (it keeps only each character's
+// code modulo 63), and their files are no copy of this one. An index whose
+// data file is missing (a crash between the writes) is no cached copy.
+bool IsCached(const Host& host, const QString& location, CacheEntryKind kind);
 
 // The first line of the location's index file, "" when it has none.
 QString ReadFirstIndexLine(const Host& host, const QString& location);
 
-// The bytes of the location's data file; nullopt when it is not cached or
-// cannot be read.
-std::optional<QByteArray> ReadCacheData(const Host& host, const QString& location);
+// The bytes of the location's data file; nullopt when it is not cached (as
+// IsCached tells) or cannot be read.
+std::optional<QByteArray> ReadCacheData(const Host& host, const QString& location, CacheEntryKind kind);
 
 // A fetched resource: its bytes, and an index naming the "last-modified"
 // value of the HEAD request made before the download ("" when none was

@@ -71,7 +71,7 @@ std::optional<QString> ReadRemoteDocument(Host& host, const QString& location)
 {
     if (IsOnline(host))
         return FetchDocument(host, location);
-    const std::optional<QByteArray> cached = ReadCacheData(host, location);
+    const std::optional<QByteArray> cached = ReadCacheData(host, location, CacheEntryKind::Document);
     if (!cached)
         return std::nullopt;
     return DecodeText(*cached);

@@ -11,7 +11,7 @@ namespace {
 // The cached copy when there is one, else the location itself.
 QString CachedOrLocation(const Host& host, const QString& location)
 {
-    return IsCached(host, location) ? CacheDataPath(host, location) : location;
+    return IsCached(host, location, CacheEntryKind::Resource) ? CacheDataPath(host, location) : location;
 }
 
 QString DownloadFile(Host& host, const QString& location, const QString& lastModified)

@@ -95,7 +95,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, const QString& location)
 
 QImage DecodeCachedPicture(const Host& host, const QString& location)
 {
-    const std::optional<QByteArray> bytes = ReadCacheData(host, location);
+    const std::optional<QByteArray> bytes = ReadCacheData(host, location, CacheEntryKind::Resource);
     if (!bytes)
         throw ScriptError(QStringLiteral("The cached copy of the picture %1 could not be read.").arg(location));
     return DecodePictureBytes(*bytes, location);
@@ -105,7 +105,7 @@ QImage DecodeCachedPicture(const Host& host, const QString& location)
 // gets no entry, so it is asked for anew once it can be had.
 QImage GetOfflinePicture(Host& host, const QString& location)
 {
-    if (!IsCached(host, location))
+    if (!IsCached(host, location, CacheEntryKind::Resource))
         return QImage();
     PictureTable::Entry& entry = host.pictures.append(location);
     entry.picture = DecodeCachedPicture(host, location);
@@ -118,7 +118,7 @@ QImage DownloadPicture(Host& host, PictureTable::Entry& entry, const QString& la
 {
     const QString location = entry.location;
     const std::optional<QByteArray> bytes = DownloadResource(host, location);
-    if (!bytes && IsCached(host, location)) {
+    if (!bytes && IsCached(host, location, CacheEntryKind::Resource)) {
         entry.picture = DecodeCachedPicture(host, location);
         return entry.picture;
     }

@@ -25,7 +25,7 @@ QString HeadLastModified(Host& host, const QString& location)
 
 CachedCopyCheck CheckCachedCopy(Host& host, const QString& location)
 {
-    if (host.cacheLevel == AlwaysDownload || !IsCached(host, location))
+    if (host.cacheLevel == AlwaysDownload || !IsCached(host, location, CacheEntryKind::Resource))
         return {};
     if (host.cacheLevel == UseCachedCopy)
         return { true, QString() };

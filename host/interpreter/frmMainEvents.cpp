@@ -319,6 +319,19 @@ void Browser_BeforeNavigate2(Host& host, int index, const QString& url, bool& ca
     }
 }
 
+void Browser_FrameLinkRefused(Host& host, int index, const QString& url, const QString& frameOrigin)
+{
+    const BrowserControl* browser = BrowserInstance(host, index);
+    if (browser == nullptr || host.moxletClosed)
+        return;
+    const int number = RecordOf(host.browsers, *browser);
+    const QString where = number != 0 ? QString(host.browsers[number].name) : url;
+    host.AddDiagnostic(where,
+        QStringLiteral("The \"ZEL:\" link %1 from a frame of the page runs nothing: the page holds a frame of %2, not "
+                       "of the page's own origin.")
+            .arg(url, frameOrigin));
+}
+
 void Browser_NavigateComplete2(Host& host, int index)
 {
     const BrowserControl* browser = BrowserInstance(host, index);
@@ -349,6 +362,8 @@ BrowserControl::Events BrowserNavigationEvents(Host& host, const BrowserControl&
         .beforeNavigate = [&host, index](const QString& url, bool& cancel) { Browser_BeforeNavigate2(host, index, url, cancel); },
         .navigateComplete = [&host, index] { Browser_NavigateComplete2(host, index); },
         .scriptError = {},
+        .frameLinkRefused = [&host, index](const QString& url,
+                                const QString& frameOrigin) { Browser_FrameLinkRefused(host, index, url, frameOrigin); },
     };
 }
 

@@ -48,6 +48,10 @@ void inputBox_Change(Host& host, int index);
 // Raised before the browser navigates to url; cancel stops the navigation.
 void Browser_BeforeNavigate2(Host& host, int index, const QString& url, bool& cancel);
 void Browser_NavigateComplete2(Host& host, int index);
+// A frame's "ZEL:" link that ran nothing, because the page holds a frame of
+// another origin or an opaque one (frameOrigin): the author keeps a
+// diagnostic.
+void Browser_FrameLinkRefused(Host& host, int index, const QString& url, const QString& frameOrigin);
 
 // Connects a control that an OBJECT block made to the handlers of its kind.
 // A browser's navigation events come from BrowserNavigationEvents.

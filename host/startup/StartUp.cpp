@@ -15,6 +15,7 @@
 #include "host/script/GlobalFuncs.h"
 #include "host/script/ScriptError.h"
 #include "host/startup/CachePurge.h"
+#include "host/startup/ScriptDocument.h"
 #include "host/window/Shutdown.h"
 #include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"
@@ -274,19 +275,6 @@ std::optional<QString> ReadRemoteLaunchDocument(Host& host, const QString& docum
     return DecodeText(bytes);
 }
 
-// The text that names the script; nullopt when the program ends.
-std::optional<QString> ReadLaunchDocument(Host& host, const QString& document)
-{
-    if (document.left(7).toLower() == QLatin1String("http://"))
-        return ReadRemoteLaunchDocument(host, document);
-    const std::optional<QString> text = ReadLocalTextFile(document);
-    if (!text) {
-        ShowReadError(host.platform.messages, document);
-        return std::nullopt;
-    }
-    return FirstItem(*text);
-}
-
 QString StripLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -305,6 +293,49 @@ QString AnchoredLocation(const QString& location)
     if (location.isEmpty() || absolute || IsRemoteLocation(location))
         return location;
     return QDir::currentPath() + QLatin1Char('/') + location;
+}
+
+// What a launch document gives: the item naming the script, or the word
+// that the document is the script itself.
+struct LaunchItem {
+    QString item;
+    bool documentIsScript = false;
+};
+
+// A script opened as a launch document (its type is the launch documents'
+// too) would otherwise have its first line taken for a file name. A first
+// item that names a file keeps naming the script, whatever the text looks
+// like.
+bool IsScriptItself(const Host& host, const QString& item, const QString& text)
+{
+    const QString named = StripLineBreaks(AnchoredLocation(ResolveLocation(host, item)));
+    return !LocalFileExists(named) && ReadsAsMoxletScript(text);
+}
+
+// nullopt when the program ends.
+std::optional<LaunchItem> ReadLaunchDocument(Host& host, const QString& document)
+{
+    if (document.left(7).toLower() == QLatin1String("http://")) {
+        const std::optional<QString> item = ReadRemoteLaunchDocument(host, document);
+        if (!item)
+            return std::nullopt;
+        return LaunchItem { *item };
+    }
+    const std::optional<QString> text = ReadLocalTextFile(document);
+    if (!text) {
+        ShowReadError(host.platform.messages, document);
+        return std::nullopt;
+    }
+    const QString item = FirstItem(*text);
+    return LaunchItem { item, IsScriptItself(host, item, *text) };
+}
+
+// The launch document is the script: its own folder is the base folder.
+QString DocumentAsScript(Host& host, const QString& document)
+{
+    const QString location = AnchoredLocation(document);
+    host.baseFolder = FolderOf(location);
+    return location;
 }
 
 std::optional<QString> ScriptLocation(Host& host, const QString& item)
@@ -368,10 +399,11 @@ StartOutcome Form_Load(Host& host, const QString& commandLine)
     PurgeCache(host.cacheFolder, QDate::currentDate());
     ApplyMaskColorToClipSurface(host);
     ResetInterpreterDefaults(host);
-    const std::optional<QString> item = ReadLaunchDocument(host, values->documentPath);
-    if (!item)
+    const std::optional<LaunchItem> launch = ReadLaunchDocument(host, values->documentPath);
+    if (!launch)
         return StartOutcome::Ended;
-    const std::optional<QString> location = ScriptLocation(host, *item);
+    const std::optional<QString> location
+        = launch->documentIsScript ? DocumentAsScript(host, values->documentPath) : ScriptLocation(host, launch->item);
     if (!location)
         return StartOutcome::Ended;
     return RunScript(host, *location);

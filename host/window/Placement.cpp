@@ -7,21 +7,29 @@
 
 namespace {
 
-void NoteClamped(Host& host, const QString& name, const char* property, int32_t value, int32_t clamped)
+// What holds the value, as the diagnostic names it.
+const char* const Window = "a window";
+const char* const Browser = "a browser";
+
+void NoteClamped(
+    Host& host, const QString& name, const char* property, int32_t value, int32_t clamped, const char* holder = Window)
 {
     if (value == clamped)
         return;
     host.AddDiagnostic(name,
-        QStringLiteral("The %1 of %2, %3, is beyond what a window can hold; %4 is used.")
+        QStringLiteral("The %1 of %2, %3, is beyond what %4 can hold; %5 is used.")
             .arg(QLatin1String(property), name)
             .arg(value)
+            .arg(QLatin1String(holder))
             .arg(clamped));
 }
 
 // Negative sizes count as none without a word, as they always have.
-void NoteExtent(Host& host, const QString& name, const char* property, int32_t value)
+void NoteExtent(Host& host, const QString& name, const char* property, int32_t value, const Control* control = nullptr)
 {
-    NoteClamped(host, name, property, value, value < 0 ? value : ClampedExtent(value));
+    const bool browser = control != nullptr && control->kind() == ControlKind::Browser;
+    const int32_t limit = browser ? MaxBrowserExtent : MaxWindowExtent;
+    NoteClamped(host, name, property, value, value < 0 ? value : ClampedExtent(value, limit), browser ? Browser : Window);
 }
 
 }
@@ -31,11 +39,11 @@ void PlaceControl(Host& host, Control& control, const QString& name, const Place
     NoteClamped(host, name, "LEFT", placement.left, ClampedPosition(placement.left));
     NoteClamped(host, name, "TOP", placement.top, ClampedPosition(placement.top));
     if (placement.width) {
-        NoteExtent(host, name, "WIDTH", *placement.width);
+        NoteExtent(host, name, "WIDTH", *placement.width, &control);
         control.setWidth(*placement.width);
     }
     if (placement.height) {
-        NoteExtent(host, name, "HEIGHT", *placement.height);
+        NoteExtent(host, name, "HEIGHT", *placement.height, &control);
         control.setHeight(*placement.height);
     }
     control.setLeft(placement.left);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
@@ -54,6 +55,64 @@ QString ScriptString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// The frames of the page that could send a "zel:" link the main frame's own
+// frames cannot vouch for: every frame, at any depth, not of the main
+// frame's origin, of an opaque origin (sandboxed, data:, the main frame's
+// own opaque origin), or of no URL of its own (srcdoc, about:), as a list of
+// origins ("null" for opaque ones). A frame's origin cannot be told from the
+// navigation itself, so the whole page is looked at. It runs in a world of
+// its own, which the page's scripts cannot reach or change.
+const QString UntrustedFramesScript = QStringLiteral(R"((function () {
+  const origin = window.origin;
+  const untrusted = [];
+  // What the parent's element says of a frame the main frame cannot look into.
+  function described(element) {
+    if (!element)
+      return 'an unknown origin';
+    if (element.hasAttribute('sandbox'))
+      return 'null';
+    if (element.hasAttribute('srcdoc'))
+      return 'about:srcdoc';
+    try {
+      const url = new URL(element.getAttribute('src') || element.getAttribute('data') || 'about:blank', element.baseURI);
+      return url.protocol === 'about:' ? url.href : url.origin;
+    } catch (error) {
+      return 'an unknown origin';
+    }
+  }
+  function originOf(child, document, element) {
+    if (!document)
+      return described(element);
+    return /^about:/i.test(document.URL) ? document.URL : child.origin;
+  }
+  function elementOf(parent, child) {
+    for (const element of parent.document.querySelectorAll('iframe, frame, object, embed')) {
+      if (element.contentWindow === child)
+        return element;
+    }
+    return null;
+  }
+  function visit(parent) {
+    for (let i = 0; i < parent.frames.length; ++i) {
+      const child = parent.frames[i];
+      let document = null;
+      try {
+        document = child.document;
+      } catch (error) {
+      }
+      const element = elementOf(parent, child);
+      const trusted = document && origin !== 'null' && child.origin === origin
+          && !/^(about|data):/i.test(document.URL) && !(element && element.hasAttribute('sandbox'));
+      if (trusted)
+        visit(child);
+      else
+        untrusted.push(originOf(child, document, element));
+    }
+  }
+  visit(window);
+  return untrusted;
+})())");
+
 } // namespace
 
 ZelWebPage::ZelWebPage(QWebEngineProfile& profile, QObject* parent, WebBrowserControl& control)
@@ -93,8 +152,8 @@ int WebBrowserControl::width() const { return m_view->width(); }
 int WebBrowserControl::height() const { return m_view->height(); }
 void WebBrowserControl::setLeft(int pixels) { m_view->move(ClampedPosition(pixels), m_view->y()); }
 void WebBrowserControl::setTop(int pixels) { m_view->move(m_view->x(), ClampedPosition(pixels)); }
-void WebBrowserControl::setWidth(int pixels) { m_view->resize(ClampedExtent(pixels), m_view->height()); }
-void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), ClampedExtent(pixels)); }
+void WebBrowserControl::setWidth(int pixels) { m_view->resize(ClampedExtent(pixels, MaxBrowserExtent), m_view->height()); }
+void WebBrowserControl::setHeight(int pixels) { m_view->resize(m_view->width(), ClampedExtent(pixels, MaxBrowserExtent)); }
 
 bool WebBrowserControl::isVisible() const { return !m_view->isHidden(); }
 void WebBrowserControl::setVisible(bool visible) { m_view->setVisible(visible); }
@@ -162,16 +221,46 @@ void WebBrowserControl::FollowLink(const QString& url)
 
 bool WebBrowserControl::decideNavigation(const QUrl& url, bool isMainFrame)
 {
-    // Links in frames that run statements are the host's too; other frame
+    // A frame's "zel:" address carries statements too, but only the page
+    // can tell whether it may run them; it never loads. Other frame
     // navigations belong to the page.
-    if (!isMainFrame && url.scheme() != ZelScheme)
-        return true;
-    if (!m_events.beforeNavigate)
+    if (!isMainFrame && url.scheme() == ZelScheme) {
+        decideFrameLink(AddressText(url));
+        return false;
+    }
+    if (!isMainFrame || !m_events.beforeNavigate)
         return true;
     const QScopedValueRollback deciding(m_deciding, true);
     bool cancel = false;
     m_events.beforeNavigate(AddressText(url), cancel);
     return !cancel;
+}
+
+void WebBrowserControl::decideFrameLink(const QString& address)
+{
+    const QPointer<QWebEngineView> view = m_view;
+    m_page->runJavaScript(
+        UntrustedFramesScript, QWebEngineScript::ApplicationWorld, [this, view, address](const QVariant& result) {
+            if (!view)
+                return;
+            QStringList untrusted = result.toStringList();
+            if (!result.isValid())
+                untrusted.append(QStringLiteral("an unknown origin"));
+            if (untrusted.isEmpty())
+                raiseBeforeNavigate(address);
+            else if (m_events.frameLinkRefused)
+                m_events.frameLinkRefused(address, untrusted.join(QStringLiteral(", ")));
+        });
+}
+
+// The navigation has been cancelled already: the statements run, and a
+// cancel asks for nothing more.
+void WebBrowserControl::raiseBeforeNavigate(const QString& address)
+{
+    if (!m_events.beforeNavigate)
+        return;
+    bool cancel = false;
+    m_events.beforeNavigate(address, cancel);
 }
 
 void WebBrowserControl::reportScriptError(const QString& message, int lineNumber, const QString& sourceId)

@@ -81,6 +81,10 @@ public:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    // A "zel:" navigation of a frame: it runs only when no frame of the page
+    // could have sent it from another origin.
+    void decideFrameLink(const QString& address);
+    void raiseBeforeNavigate(const QString& address);
     // Runs the action at once, or after the engine has returned when it is
     // asked from inside a navigation decision: the engine must not start or
     // stop navigations while it waits for that decision.

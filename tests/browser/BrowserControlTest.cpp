@@ -37,6 +37,8 @@ struct Seen {
     // LocationURL as navigateComplete found it, one entry per completion.
     QStringList completedAt;
     QStringList scriptErrors;
+    // "address from origins" for every frame link that ran nothing.
+    QStringList refusedFrameLinks;
 };
 
 class BrowserTest : public ::testing::Test {
@@ -62,8 +64,14 @@ protected:
                 },
             .navigateComplete = [this] { m_seen.completedAt.append(m_browser->LocationURL()); },
             .scriptError = [this](const QString& message) { m_seen.scriptErrors.append(message); },
+            .frameLinkRefused
+            = [this](const QString& url,
+                  const QString& frameOrigin) { m_seen.refusedFrameLinks.append(url + " from " + frameOrigin); },
         });
     }
+
+    // The page of links and its frame on the disk; returns the page's path.
+    QString writeLinkPage();
 
     QString writePage(const QString& name, const QByteArray& html)
     {
@@ -106,11 +114,19 @@ protected:
     std::function<void(const QString&, bool&)> m_onBeforeNavigate;
 };
 
+const QByteArray LinkFrame = R"(<html><body><a id="exit" href="zel:FRAME">in a frame</a></body></html>)";
+
 const QByteArray LinkPage = R"(<html><body>
 <a id="exit" href="ZEL:EXIT">leave</a>
 <a id="statements" href="zel:myButton.HIDE;TITLE 'a;b'">two statements</a>
-<iframe id="frame" srcdoc="<a id='exit' href='zel:FRAME'>in a frame</a>"></iframe>
+<iframe id="frame" src="frame.html"></iframe>
 </body></html>)";
+
+QString BrowserTest::writeLinkPage()
+{
+    writePage("frame.html", LinkFrame);
+    return writePage("links.html", LinkPage);
+}
 
 TEST_F(BrowserTest, LoadsALocalPageAndHoldsItsAddressWhenTheNavigationCompletes)
 {
@@ -149,11 +165,18 @@ TEST_P(ZelLinkTest, ReachesBeforeNavigateAndACancelKeepsThePage)
     if (row.overHttp) {
         ASSERT_TRUE(server.isRunning());
         server.setRoute({ .path = "/links.html", .body = LinkPage, .headers = { { "Content-Type", "text/html" } } });
+        server.setRoute({ .path = "/frame.html", .body = LinkFrame, .headers = { { "Content-Type", "text/html" } } });
         address = server.url("/links.html");
     } else {
-        address = writePage("links.html", LinkPage);
+        address = writeLinkPage();
     }
+    // The frame's link is looked at once its document is there.
     navigateAndWait(address);
+    ASSERT_TRUE(WaitFor([&] {
+        return runJavaScript("(function () { const d = document.getElementById('frame').contentDocument;"
+                             " return !!(d && d.getElementById('exit')); })()")
+            .toBool();
+    }));
     const QString pageUrl = m_browser->LocationURL();
     bool zelSeen = false;
     m_onBeforeNavigate = [&](const QString& url, bool& cancel) {
@@ -182,12 +205,14 @@ INSTANTIATE_TEST_SUITE_P(Links, ZelLinkTest,
             "document.getElementById('frame').contentDocument.getElementById('exit').click()", "zel:FRAME" },
         ZelLinkCase { "HttpClick", true, "document.getElementById('exit').click()", "zel:EXIT" },
         ZelLinkCase { "HttpScript", true, "location.href = 'ZEL:EXIT'", "zel:EXIT" },
+        ZelLinkCase { "HttpLinkInAFrame", true, "document.getElementById('frame').contentDocument.getElementById('exit').click()",
+            "zel:FRAME" },
         ZelLinkCase { "HttpStatements", true, "document.getElementById('statements').click()", "zel:myButton.HIDE;TITLE 'a;b'" }),
     RowName<ZelLinkCase>);
 
 TEST_F(BrowserTest, AZelLinkThatIsNotCancelledLeavesThePageAsItWas)
 {
-    const QString path = writePage("links.html", LinkPage);
+    const QString path = writeLinkPage();
     navigateAndWait(path);
     const QString pageUrl = m_browser->LocationURL();
 
@@ -297,7 +322,7 @@ TEST_F(BrowserTest, StopEndsAPageThatIsStillLoadingWithoutCompletingIt)
 // A "zel:" link whose statements navigate the same browser.
 TEST_F(BrowserTest, NavigatingFromInsideBeforeNavigateGoesToTheNewAddress)
 {
-    navigateAndWait(writePage("links.html", LinkPage));
+    navigateAndWait(writeLinkPage());
     const QString target = QUrl::fromLocalFile(writePage("target.html", "<html><body>target</body></html>")).toString();
     m_onBeforeNavigate = [&](const QString& url, bool& cancel) {
         if (url == "zel:EXIT") {
@@ -310,8 +335,7 @@ TEST_F(BrowserTest, NavigatingFromInsideBeforeNavigateGoesToTheNewAddress)
     runJavaScript("document.getElementById('exit').click()");
 
     ASSERT_TRUE(WaitFor([&] { return m_seen.completedAt.size() > completed; }))
-        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString()
-        << "; at: " << m_browser->LocationURL().toStdString();
+        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString() << "; at: " << m_browser->LocationURL().toStdString();
     EXPECT_EQ(m_browser->LocationURL(), target);
     EXPECT_EQ(m_seen.beforeNavigate.mid(1), (QStringList { "zel:EXIT", target }));
 }
@@ -381,5 +405,104 @@ TEST_F(BrowserTest, IsMadeHiddenAndTakesItsPlaceVisibilityAndMask)
     EXPECT_FALSE(second->mask().has_value());
     EXPECT_FALSE(view->isVisible());
 }
+
+// A frame's "zel:" navigation runs nothing while the page holds a frame of
+// another origin or an opaque one, with no user action needed to send it;
+// the refusal names that frame's origin. {other} stands for the second
+// server's origin.
+struct HostileFrameCase {
+    const char* name;
+    const char* frame;
+    const char* refused;
+};
+
+void PrintTo(const HostileFrameCase& row, std::ostream* out) { *out << row.name; }
+
+class HostileFrameTest : public BrowserTest, public ::testing::WithParamInterface<HostileFrameCase> { };
+
+TEST_P(HostileFrameTest, RunsNothingAndNamesTheFramesOrigin)
+{
+    const HostileFrameCase& row = GetParam();
+    TestHttpServer page;
+    TestHttpServer other;
+    ASSERT_TRUE(page.isRunning() && other.isRunning());
+    const QString otherOrigin = QStringLiteral("http://127.0.0.1:%1").arg(other.port());
+    const QMap<QString, QString> html { { "Content-Type", "text/html" } };
+    other.setRoute({ .path = "/send.html",
+        .body = "<html><body><script>location.href = \"zel:TITLE 'Hacked'\";</script></body></html>",
+        .headers = html });
+    other.setRoute({ .path = "/refresh.html",
+        .body = "<html><head><meta http-equiv=\"refresh\" content=\"0;url=zel:EXIT\"></head><body>r</body></html>",
+        .headers = html });
+    page.setRoute({ .path = "/page.html",
+        .body = "<html><body>page " + QString(row.frame).replace("{other}", otherOrigin).toUtf8() + "</body></html>",
+        .headers = html });
+
+    navigateAndWait(page.url("/page.html"));
+
+    ASSERT_TRUE(WaitFor([&] { return !m_seen.refusedFrameLinks.isEmpty(); }))
+        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString();
+    EXPECT_EQ(m_seen.refusedFrameLinks, QStringList { QString(row.refused).replace("{other}", otherOrigin) });
+    EXPECT_EQ(m_seen.beforeNavigate, QStringList { page.url("/page.html") });
+    EXPECT_EQ(m_browser->LocationURL(), page.url("/page.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, HostileFrameTest,
+    ::testing::Values(
+        HostileFrameCase { "CrossOriginFrame", "<iframe src='{other}/send.html'></iframe>", "zel:TITLE 'Hacked' from {other}" },
+        HostileFrameCase {
+            "MetaRefreshInACrossOriginFrame", "<iframe src='{other}/refresh.html'></iframe>", "zel:EXIT from {other}" },
+        HostileFrameCase { "SandboxedSrcdocFrame",
+            "<iframe sandbox='allow-scripts' srcdoc='<script>location.href = \"zel:EXIT\";</script>'></iframe>",
+            "zel:EXIT from null" },
+        HostileFrameCase { "DataFrame", "<iframe src='data:text/html,<script>location.href = \"zel:EXIT\";</script>'></iframe>",
+            "zel:EXIT from null" },
+        HostileFrameCase { "SrcdocFrame", "<iframe srcdoc='<script>location.href = \"zel:EXIT\";</script>'></iframe>",
+            "zel:EXIT from about:srcdoc" }),
+    RowName<HostileFrameCase>);
+
+class ZelLinkOverHttpOrDisk : public BrowserTest, public ::testing::WithParamInterface<bool> { };
+
+// A frameset whose frames are the page's own: their links run, from the
+// disk and over HTTP alike, and the frames stay on their pages.
+TEST_P(ZelLinkOverHttpOrDisk, AFramesetOfThePagesOwnOriginRunsItsFramesLinks)
+{
+    const bool overHttp = GetParam();
+    const QByteArray frameset
+        = R"(<html><frameset cols="50%,50%"><frame name="left" src="left.html"><frame name="right" src="right.html"></frameset></html>)";
+    const QByteArray left = R"(<html><body><a id="go" href="zel:TITLE 'Left'">left</a></body></html>)";
+    const QByteArray right
+        = R"(<html><head><meta http-equiv="refresh" content="0;url=zel:TITLE 'Right'"></head><body>right</body></html>)";
+    TestHttpServer server;
+    QString address;
+    if (overHttp) {
+        ASSERT_TRUE(server.isRunning());
+        const QMap<QString, QString> html { { "Content-Type", "text/html" } };
+        server.setRoute({ .path = "/frameset.html", .body = frameset, .headers = html });
+        server.setRoute({ .path = "/left.html", .body = left, .headers = html });
+        server.setRoute({ .path = "/right.html", .body = right, .headers = html });
+        address = server.url("/frameset.html");
+    } else {
+        address = writePage("frameset.html", frameset);
+        writePage("left.html", left);
+        writePage("right.html", right);
+    }
+    navigateAndWait(address);
+    ASSERT_TRUE(WaitFor([&] { return m_seen.beforeNavigate.contains("zel:TITLE 'Right'"); }))
+        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString()
+        << "; refused: " << m_seen.refusedFrameLinks.join(", ").toStdString();
+    ASSERT_TRUE(WaitFor([&] { return runJavaScript("!!frames[0].document.getElementById('go')").toBool(); }));
+
+    runJavaScript("frames[0].document.getElementById('go').click()");
+
+    ASSERT_TRUE(WaitFor([&] { return m_seen.beforeNavigate.contains("zel:TITLE 'Left'"); }))
+        << "announced: " << m_seen.beforeNavigate.join(", ").toStdString()
+        << "; refused: " << m_seen.refusedFrameLinks.join(", ").toStdString();
+    EXPECT_TRUE(m_seen.refusedFrameLinks.isEmpty()) << m_seen.refusedFrameLinks.join(", ").toStdString();
+    EXPECT_TRUE(runJavaScript("frames[0].location.href").toString().endsWith("/left.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Framesets, ZelLinkOverHttpOrDisk, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& row) { return std::string(row.param ? "OverHttp" : "FromTheDisk"); });
 
 } // namespace

@@ -63,9 +63,19 @@ TEST(ZelUnderXvfb, AClickWithRealInputRunsTheButtonsScript)
     EXPECT_EQ(caption.toStdString(), "Clicked") << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
 }
 
+// The browser's place and size in the script.
+struct BrowserSizeCase {
+    const char* name;
+    const char* lines;
+};
+
+class ZelBrowserUnderXvfb : public ::testing::TestWithParam<BrowserSizeCase> { };
+
 // The browser engine is loaded into the running ZEL on a real display; its
-// page runs a statement through a "ZEL:" link as soon as it has loaded.
-TEST(ZelUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
+// page runs a statement through a "ZEL:" link as soon as it has loaded. A
+// browser far larger than any screen is clamped to 8192 pixels a side, so
+// the host keeps running with it too.
+TEST_P(ZelBrowserUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
@@ -79,8 +89,8 @@ TEST(ZelUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
     moxlet.write("browser.zel",
         "TITLE 'Waiting for the page'\r\n"
         "OBJECT FORM\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
-        "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n LEFT 10\r\n TOP 10\r\n WIDTH 150\r\n HEIGHT 60\r\n"
-        "ENDOBJECT\r\n");
+        "OBJECT BROWSER\r\n NAME view\r\n LOCATION 'page.html'\r\n"
+            + QByteArray(GetParam().lines) + "ENDOBJECT\r\n");
     ZelOnDisplay zel(server.display(), moxlet.launch("browser.zel"));
     ASSERT_TRUE(zel.process().waitForStarted()) << zel.process().errorString().toStdString();
 
@@ -91,9 +101,16 @@ TEST(ZelUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
         // Waiting on the process also notices a crash at once.
         zel.process().waitForFinished(200);
     }
+    // Still running a while after the page has been drawn.
+    zel.process().waitForFinished(2000);
     EXPECT_EQ(zel.process().state(), QProcess::Running) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
     EXPECT_EQ(windows.size(), 1) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ZelBrowserUnderXvfb,
+    ::testing::Values(BrowserSizeCase { "OfItsOwnSize", " LEFT 10\r\n TOP 10\r\n WIDTH 150\r\n HEIGHT 60\r\n" },
+        BrowserSizeCase { "FarLargerThanAnyScreen", " WIDTH 2147483647\r\n HEIGHT 10000000\r\n" }),
+    [](const ::testing::TestParamInfo<BrowserSizeCase>& row) { return std::string(row.param.name); });
 
 TEST(ZelUnderXvfb, ShowsTheMoxletAndEndsWhenItsWindowIsClosed)
 {
@@ -387,6 +404,24 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderAWindowManagerDragsWithItsObjectsOnTop)
     const QRgb button = run.root.pixel(165, 147);
     EXPECT_FALSE(Near(button, face)) << Text(button);
     EXPECT_FALSE(Near(button, RootColor)) << Text(button);
+}
+
+// A double click on a script opens it as the launch document: the demo's
+// script shows its window.
+TEST(ZelUnderXvfb, TheDemoScriptGivenAsTheDocumentShowsTheDemo)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to find the window";
+    XvfbServer server(xvfb);
+    ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
+
+    ZelOnDisplay zel(server.display(), QStringLiteral(ZEL_SOURCE_DIR "/examples/demo/demo.zel"));
+    ASSERT_TRUE(zel.process().waitForStarted()) << zel.process().errorString().toStdString();
+
+    const QStringList windows = WaitForWindow(server.display(), "ZEL Demo", zel.process());
+    EXPECT_EQ(windows.size(), 1) << "ZEL said:\n" << zel.process().readAllStandardError().toStdString();
 }
 
 } // namespace

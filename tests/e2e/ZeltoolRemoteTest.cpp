@@ -2,6 +2,7 @@
 // and its skin come over the network into the disk cache, and the same
 // Moxlet opens from the cache in a network namespace that has no network.
 #include "tests/e2e/MoxletFolder.h"
+#include "tests/e2e/ZeltoolProcess.h"
 #include "tests/support/TestServers.h"
 
 #include <QBuffer>
@@ -31,42 +32,10 @@ QByteArray SkinPng()
     return bytes;
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    QJsonObject state;
-    QString errors;
-};
-
 // zeltool with the given home, optionally inside a fresh network namespace.
-ToolRun RunZeltool(const QString& home, const QString& launch, bool offline)
+ZeltoolRun RunZeltool(const QString& home, const QString& launch, bool offline)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.insert("XDG_DATA_HOME", home + "/.local/share");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    const QStringList tool { ZELTOOL_PROGRAM, "state", launch };
-    if (offline)
-        process.start("unshare", QStringList { "--net", "--" } + tool);
-    else
-        process.start(tool.first(), tool.mid(1));
-    ToolRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    run.state = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    return run;
-}
-
-bool CanMakeNetworkNamespace()
-{
-    QProcess probe;
-    probe.start("unshare", { "--net", "--", "true" });
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return RunZeltoolState({ launch }, ZeltoolEnvironment(home), QString(), offline ? Network::Offline : Network::Online);
 }
 
 TEST(ZeltoolRemote, ARemoteMoxletLoadsOnlineAndThenFromTheCacheOffline)
@@ -81,7 +50,7 @@ TEST(ZeltoolRemote, ARemoteMoxletLoadsOnlineAndThenFromTheCacheOffline)
     const QString launch = moxlet.launch(http.url("/m/main.zel").toUtf8());
     QTemporaryDir home;
 
-    const ToolRun online = RunZeltool(home.path(), launch, false);
+    const ZeltoolRun online = RunZeltool(home.path(), launch, false);
     ASSERT_EQ(online.exitCode, 0) << online.errors.toStdString();
     const QJsonObject main = online.state["windows"].toObject()["frmMain"].toObject();
     EXPECT_EQ(main["caption"].toString(), "Remote");
@@ -94,7 +63,7 @@ TEST(ZeltoolRemote, ARemoteMoxletLoadsOnlineAndThenFromTheCacheOffline)
 
     if (!CanMakeNetworkNamespace())
         GTEST_SKIP() << "no network namespace can be made here";
-    const ToolRun offline = RunZeltool(home.path(), launch, true);
+    const ZeltoolRun offline = RunZeltool(home.path(), launch, true);
     ASSERT_EQ(offline.exitCode, 0) << offline.errors.toStdString();
     const QJsonObject cachedMain = offline.state["windows"].toObject()["frmMain"].toObject();
     EXPECT_EQ(cachedMain["caption"].toString(), "Remote");

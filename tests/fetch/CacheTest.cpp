@@ -99,24 +99,49 @@ TEST(IsCached, NeedsTheIndexAndTheDataFile)
     TestHost t;
     t.host.cacheFolder = cache.path();
     const QString location = "http://h/p.gif";
-    EXPECT_FALSE(IsCached(t.host, location));
+    EXPECT_FALSE(IsCached(t.host, location, CacheEntryKind::Resource));
     ASSERT_TRUE(WriteResourceEntry(t.host, location, "", "GIF89a"));
-    EXPECT_TRUE(IsCached(t.host, location));
-    EXPECT_EQ(ReadCacheData(t.host, location), QByteArray("GIF89a"));
+    EXPECT_TRUE(IsCached(t.host, location, CacheEntryKind::Resource));
+    EXPECT_EQ(ReadCacheData(t.host, location, CacheEntryKind::Resource), QByteArray("GIF89a"));
 
     // A kill between the two writes of an older layout: an index alone.
     ASSERT_TRUE(QFile::remove(CacheDataPath(t.host, location)));
-    EXPECT_FALSE(IsCached(t.host, location));
-    EXPECT_FALSE(ReadCacheData(t.host, location));
+    EXPECT_FALSE(IsCached(t.host, location, CacheEntryKind::Resource));
+    EXPECT_FALSE(ReadCacheData(t.host, location, CacheEntryKind::Resource));
     // A data file alone is no entry either.
     ASSERT_TRUE(WriteResourceEntry(t.host, location, "", "GIF89a"));
     ASSERT_TRUE(QFile::remove(CacheIndexPath(t.host, location)));
-    EXPECT_FALSE(IsCached(t.host, location));
+    EXPECT_FALSE(IsCached(t.host, location, CacheEntryKind::Resource));
     // Nor is a folder under the data file's name.
     ASSERT_TRUE(WriteResourceEntry(t.host, location, "", "GIF89a"));
     ASSERT_TRUE(QFile::remove(CacheDataPath(t.host, location)));
     ASSERT_TRUE(QDir().mkpath(CacheDataPath(t.host, location)));
-    EXPECT_FALSE(IsCached(t.host, location));
+    EXPECT_FALSE(IsCached(t.host, location, CacheEntryKind::Resource));
+}
+
+// Locations that share a name share the files; only the one the index
+// records has them cached, as the layout of its kind records it.
+TEST(IsCached, OnlyForTheLocationTheIndexRecords)
+{
+    const CacheFolder cache;
+    TestHost t;
+    t.host.cacheFolder = cache.path();
+    const QString trusted = "http://moxlets.example.com/skin.bmp";
+    const QString other = "http://moxletsmexample.com/skin.bmp";
+    ASSERT_EQ(CacheName(trusted), CacheName(other));
+
+    ASSERT_TRUE(WriteResourceEntry(t.host, other, "Tue, 01 Dec 2026 10:00:00 GMT", "BM other"));
+    EXPECT_TRUE(IsCached(t.host, other, CacheEntryKind::Resource));
+    EXPECT_FALSE(IsCached(t.host, trusted, CacheEntryKind::Resource));
+    EXPECT_FALSE(ReadCacheData(t.host, trusted, CacheEntryKind::Resource));
+    // A resource's first line is its "last-modified" value, no location.
+    EXPECT_FALSE(IsCached(t.host, other, CacheEntryKind::Document));
+
+    ASSERT_TRUE(WriteDocumentEntry(t.host, trusted, 8, "TITLE 'x'"));
+    EXPECT_TRUE(IsCached(t.host, trusted, CacheEntryKind::Document));
+    EXPECT_EQ(ReadCacheData(t.host, trusted, CacheEntryKind::Document), QByteArray("TITLE 'x'"));
+    EXPECT_FALSE(IsCached(t.host, other, CacheEntryKind::Document));
+    EXPECT_FALSE(IsCached(t.host, trusted, CacheEntryKind::Resource));
 }
 
 TEST(CacheEntries, AWriteThatFailsLeavesTheEarlierEntryWhole)
@@ -131,7 +156,7 @@ TEST(CacheEntries, AWriteThatFailsLeavesTheEarlierEntryWhole)
     QFile::setPermissions(cache.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (written)
         GTEST_SKIP() << "the folder stays writable for this user (root)";
-    EXPECT_EQ(ReadCacheData(t.host, location), QByteArray("old"));
+    EXPECT_EQ(ReadCacheData(t.host, location, CacheEntryKind::Resource), QByteArray("old"));
     EXPECT_EQ(ReadFirstIndexLine(t.host, location), "A");
 }
 
@@ -197,13 +222,13 @@ TEST(CacheEntries, AreDatedAnewWhenUnchangedAndReplacedOtherwise)
             // A folder is never replaced: the write fails, and the entry is
             // not cached.
             EXPECT_FALSE(written);
-            EXPECT_FALSE(IsCached(t.host, location));
+            EXPECT_FALSE(IsCached(t.host, location, CacheEntryKind::Resource));
             continue;
         }
         EXPECT_TRUE(written);
         EXPECT_TRUE(S_ISREG(after.st_mode));
         EXPECT_EQ(before.st_ino == after.st_ino, c.sameFile);
-        EXPECT_EQ(ReadCacheData(t.host, location), bytes);
+        EXPECT_EQ(ReadCacheData(t.host, location, CacheEntryKind::Resource), bytes);
         EXPECT_EQ(QFileInfo(data).lastModified().date(), QDate::currentDate());
     }
 }

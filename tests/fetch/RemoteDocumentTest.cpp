@@ -161,7 +161,7 @@ TEST(RemoteDocumentFtp, AScriptAndItsIncludesComeFromAnFtpServer)
     r.host.baseFolder = ftp.url("/m/");
     EXPECT_EQ(LoadDocument(r.host, ftp.url("/m/main.zel")), "A\r\nB\r\n");
     EXPECT_TRUE(r.shown().empty());
-    EXPECT_TRUE(IsCached(r.host, ftp.url("/m/two.zel")));
+    EXPECT_TRUE(IsCached(r.host, ftp.url("/m/two.zel"), CacheEntryKind::Document));
 
     EXPECT_EQ(LoadDocument(r.host, ftp.url("/m/missing.zel")), "");
     ExpectMessages(r.shown(), { ReadError(ftp.url("/m/missing.zel")) });

@@ -119,7 +119,7 @@ TEST_F(RemoteFetch, AResolvedRelativeNameIsFetchedFromTheBaseUrl)
     r.host.baseFolder = m_http.url("/m/");
     EXPECT_EQ(ColorAt(GetPicture(r.host, "img/p.png")), QColor(Qt::red));
     EXPECT_NE(r.host.pictures.find(m_http.url("/m/img/p.png")), nullptr);
-    EXPECT_TRUE(IsCached(r.host, m_http.url("/m/img/p.png")));
+    EXPECT_TRUE(IsCached(r.host, m_http.url("/m/img/p.png"), CacheEntryKind::Resource));
 }
 
 TEST_F(RemoteFetch, ABodyThatIsNoPictureFailsOnceAndNeverReachesTheCache)
@@ -292,7 +292,7 @@ TEST(RemoteFetchFtp, PicturesAndFilesComeFromAnFtpServer)
         RemoteHost r(cache.path(), level);
         EXPECT_EQ(ColorAt(GetPicture(r.host, ftp.url("/p.png"))), QColor(Qt::red));
         EXPECT_EQ(ColorAt(QImage(GetLocalFile(r.host, ftp.url("/p.png")))), QColor(Qt::red));
-        EXPECT_TRUE(IsCached(r.host, ftp.url("/p.png")));
+        EXPECT_TRUE(IsCached(r.host, ftp.url("/p.png"), CacheEntryKind::Resource));
 
         EXPECT_NO_THROW(EXPECT_TRUE(GetPicture(r.host, ftp.url("/missing.png")).isNull()));
         EXPECT_EQ(r.host.pictures.find(ftp.url("/missing.png")), nullptr);

@@ -31,7 +31,7 @@ void FuzzCacheIndex(const uint8_t* data, size_t size)
         WriteFile(CacheIndexPath(host, location), index);
         WriteFile(CacheDataPath(host, location), "TITLE 'cached'\r\n");
         ReadFirstIndexLine(host, location);
-        ReadCacheData(host, location);
+        ReadCacheData(host, location, location == document ? CacheEntryKind::Document : CacheEntryKind::Resource);
     }
     LoadDocument(host, document);
     try {

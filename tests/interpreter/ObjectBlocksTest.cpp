@@ -551,7 +551,8 @@ TEST_F(ObjectBlocksTest, ControlsForwardTheirWidgetsEvents)
 
 // Sizes and positions the window system cannot hold reach the control
 // clamped, with a diagnostic; the record keeps what the script wrote, so
-// property reads are unchanged. A browser without a size stays 0 x 0.
+// property reads are unchanged. A browser is at most 8192 pixels a side;
+// one without a size stays 0 x 0.
 TEST_F(ObjectBlocksTest, ClampsWhatAWindowCannotHold)
 {
     // Left, top, width, height, without a QRect's arithmetic on them.
@@ -571,7 +572,7 @@ TEST_F(ObjectBlocksTest, ClampsWhatAWindowCannotHold)
         { "button at the edge of the range", "OBJECT BUTTON\nNAME b\nLEFT -32767\nWIDTH 32767\nENDOBJECT",
             Geometry { -32767, 0, 32767, 30 }, Geometry { -32767, 0, 32767, 30 }, 0 },
         { "browser of absurd height", "OBJECT BROWSER\nNAME b\nHEIGHT 10000000\nWIDTH 2147483647\nENDOBJECT",
-            Geometry { 0, 0, 32767, 32767 }, Geometry { 0, 0, 2147483647, 10000000 }, 2 },
+            Geometry { 0, 0, 8192, 8192 }, Geometry { 0, 0, 2147483647, 10000000 }, 2 },
         { "browser without a size", "OBJECT BROWSER\nNAME b\nENDOBJECT", Geometry { 0, 0, 0, 0 }, Geometry { 0, 0, 0, 0 }, 0 },
     };
     for (const Case& c : cases) {
