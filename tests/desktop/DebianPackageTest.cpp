@@ -74,6 +74,17 @@ TEST(DebianPackage, OnlyTheDebianPackageMarksItsProgramFolderAsASystemInstallati
     ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
     EXPECT_TRUE(QFileInfo(root.path() + "/usr/lib/zel/system-package").isFile());
 
+    // Whoever runs it, root included, the marked folder gets no uninstall
+    // list: apt would leave it behind on a purge.
+    QTemporaryDir home;
+    const QProcessEnvironment terminal = TerminalEnvironment(home.path());
+    ASSERT_EQ(RunProgram({ root.path() + "/usr/bin/ZEL", "-postinstall" }, terminal).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/usr/lib/zel/uninsZEL.dat"));
+    EXPECT_EQ(ReadFile(home.path() + "/.local/share/ZEL/uninsZEL.dat"), (home.path() + "/Desktop/ZEL Demo.desktop\r\n").toUtf8());
+    ASSERT_EQ(RunProgram({ root.path() + "/usr/bin/ZEL", "-preuninstall" }, terminal).exitCode, 0);
+    EXPECT_EQ(TreeOf(home.path() + "/Desktop"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/.local/share/ZEL"));
+
     QTemporaryDir installed;
     const RunResult install
         = RunProgram({ "cmake", "--install", qEnvironmentVariable("ZEL_BUILD_DIR"), "--prefix", installed.path() },
