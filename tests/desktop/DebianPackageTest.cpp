@@ -29,7 +29,8 @@ TEST(DebianPackage, LintianFindsNoErrorAndTheDocumentationIsWhereDebianKeepsIt)
     if (QStandardPaths::findExecutable("lintian").isEmpty())
         GTEST_SKIP() << "lintian is not installed (scripts/setup.sh installs it)";
     QTemporaryDir packages;
-    const QString deb = BuildPackage("DEB", packages.path());
+    QTemporaryDir root;
+    const QString deb = UnpackDebianPackage(packages.path(), root.path());
     ASSERT_FALSE(deb.isEmpty());
 
     const RunResult lintian
@@ -42,8 +43,6 @@ TEST(DebianPackage, LintianFindsNoErrorAndTheDocumentationIsWhereDebianKeepsIt)
     }
     EXPECT_EQ(errors, QStringList()) << lintian.errors.toStdString();
 
-    QTemporaryDir root;
-    ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
     const QString doc = root.path() + "/usr/share/doc/zel/";
     const QString version
         = RunProgram({ "dpkg-deb", "-f", deb, "Version" }, QProcessEnvironment::systemEnvironment()).errors.trimmed();
@@ -68,10 +67,9 @@ TEST(DebianPackage, LintianFindsNoErrorAndTheDocumentationIsWhereDebianKeepsIt)
 TEST(DebianPackage, OnlyTheDebianPackageMarksItsProgramFolderAsASystemInstallation)
 {
     QTemporaryDir packages;
-    const QString deb = BuildPackage("DEB", packages.path());
-    ASSERT_FALSE(deb.isEmpty());
     QTemporaryDir root;
-    ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
+    const QString deb = UnpackDebianPackage(packages.path(), root.path());
+    ASSERT_FALSE(deb.isEmpty());
     EXPECT_TRUE(QFileInfo(root.path() + "/usr/lib/zel/system-package").isFile());
 
     // Whoever runs it, root included, the marked folder gets no uninstall

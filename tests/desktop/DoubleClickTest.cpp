@@ -149,10 +149,9 @@ TEST(DoubleClick, EveryOpenerStartsTheSystemPackagesLoaderWhichStartsTheMoxlet)
     WindowManagerSession session;
     ASSERT_TRUE(session.isRunning()) << session.failure();
     QTemporaryDir packages;
-    const QString deb = BuildPackage("DEB", packages.path());
-    ASSERT_FALSE(deb.isEmpty());
     QTemporaryDir root;
-    ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
+    const QString deb = UnpackDebianPackage(packages.path(), root.path());
+    ASSERT_FALSE(deb.isEmpty());
     // What the triggers of shared-mime-info and desktop-file-utils do when
     // apt installs the package.
     const QString share = root.path() + "/usr/share";

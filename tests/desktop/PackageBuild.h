@@ -19,6 +19,19 @@ inline QString BuildPackage(const QString& generator, const QString& folder)
     return built.size() == 1 ? folder + "/" + built.first() : QString();
 }
 
+// Builds the Debian package into the folder and unpacks it into root, where
+// its files lie as dpkg would install them below /; the package's path, or
+// empty.
+inline QString UnpackDebianPackage(const QString& folder, const QString& root)
+{
+    const QString deb = BuildPackage("DEB", folder);
+    if (deb.isEmpty())
+        return deb;
+    const RunResult unpack = RunProgram({ "dpkg-deb", "-x", deb, root }, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(unpack.exitCode, 0) << unpack.errors.toStdString();
+    return unpack.exitCode == 0 ? deb : QString();
+}
+
 // The files that only the tests of the examples read.
 inline QStringList FixturesIn(const QStringList& tree)
 {

@@ -31,14 +31,13 @@ TEST(Packaging, TheDesktopEntryIsValidAndTheFileTypeNamesBothLaunchDocuments)
 TEST(Packaging, TheDebianPackageHoldsAProgramFolderThatRunsItsShippedMoxlet)
 {
     QTemporaryDir packages;
-    const QString deb = BuildPackage("DEB", packages.path());
+    QTemporaryDir root;
+    const QString deb = UnpackDebianPackage(packages.path(), root.path());
     ASSERT_FALSE(deb.isEmpty());
     const RunResult depends = RunProgram({ "dpkg-deb", "-f", deb, "Depends" }, QProcessEnvironment::systemEnvironment());
     for (const char* package : { "libqt6core6", "libqt6widgets6", "libcurl4", "qt6-qpa-plugins" })
         EXPECT_TRUE(depends.errors.contains(package)) << package << " in " << depends.errors.toStdString();
 
-    QTemporaryDir root;
-    ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
     const QStringList tree = TreeOf(root.path());
     for (const char* path : { "usr/lib/zel/ZEL", "usr/lib/zel/zeltool", "usr/lib/zel/libzeltransfer.so",
              "usr/lib/zel/libzelbrowser.so", "usr/lib/zel/Desktop/Demo.jub", "usr/lib/zel/Desktop/Demo.txt",
