@@ -1,63 +1,88 @@
 #include "platform/DisplayProbe.h"
 
-#include <QDir>
-#include <QFile>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
+#include <QByteArray>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
-
-bool OpensXDisplay(const QString& display)
-{
-    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opened;
-}
-
-// A Wayland display is a socket in the runtime folder, or a path of its own.
-bool OpensWaylandDisplay(const QString& display)
-{
-    const QString path
-        = QDir::isAbsolutePath(display) ? display : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + display;
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address {};
-    if (name.size() >= qsizetype(sizeof(address.sun_path)))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::copy(name.begin(), name.end(), address.sun_path);
-    const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketFd < 0)
-        return false;
-    const bool opened = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(socketFd);
-    return opened;
-}
 
 QString CannotOpen(const QString& kind, const QString& display)
 {
     return QStringLiteral("could not open the %1 \"%2\"").arg(kind, display);
 }
 
+// What Qt said while the guard held it back, to be passed on.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+// A message handler is a plain function: its state lives here, for the one
+// guard of the process.
+struct GuardState {
+    QtMessageHandler previous = nullptr;
+    QByteArray failureLine;
+    std::vector<HeldMessage> held;
+};
+
+GuardState& State()
+{
+    static GuardState state;
+    return state;
 }
 
-std::optional<QString> DisplayProblem(const DisplayEnvironment& environment, const WindowPlatformChoice& choice)
+void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    GuardState& state = State();
+    if (type == QtFatalMsg) {
+        std::fputs(state.failureLine.constData(), stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    state.held.push_back({ type, context.file, context.line, context.function, context.category, text });
+}
+
+}
+
+std::optional<QString> MissingDisplay(const DisplayEnvironment& environment, const WindowPlatformChoice& choice)
 {
     const QString platform = choice.platform.isEmpty() ? environment.qpaPlatform : choice.platform;
-    if (platform == QLatin1String("xcb")) {
-        if (environment.display.isEmpty())
-            return QStringLiteral("DISPLAY is not set");
-        if (!OpensXDisplay(environment.display))
-            return CannotOpen(QStringLiteral("display"), environment.display);
-        return std::nullopt;
-    }
-    if (!platform.isEmpty())
-        return std::nullopt;
-    if (environment.waylandDisplay.isEmpty())
+    if (platform == QLatin1String("xcb") && environment.display.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    if (platform.isEmpty() && environment.waylandDisplay.isEmpty())
         return QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set");
-    if (!OpensWaylandDisplay(environment.waylandDisplay))
-        return CannotOpen(QStringLiteral("Wayland display"), environment.waylandDisplay);
     return std::nullopt;
+}
+
+DisplayOpeningGuard::DisplayOpeningGuard(
+    const char* program, const DisplayEnvironment& environment, const WindowPlatformChoice& choice)
+{
+    const QString platform = choice.platform.isEmpty() ? environment.qpaPlatform : choice.platform;
+    QString reason;
+    if (platform == QLatin1String("xcb"))
+        reason = CannotOpen(QStringLiteral("display"), environment.display);
+    else if (platform.isEmpty())
+        reason = CannotOpen(QStringLiteral("Wayland display"), environment.waylandDisplay);
+    else
+        reason = QStringLiteral("could not start the window system \"%1\"").arg(platform);
+    GuardState& state = State();
+    state.failureLine = QByteArray(program) + " needs a display: " + reason.toLocal8Bit() + '\n';
+    state.held.clear();
+    state.previous = qInstallMessageHandler(HoldOrFail);
+}
+
+DisplayOpeningGuard::~DisplayOpeningGuard()
+{
+    GuardState& state = State();
+    qInstallMessageHandler(state.previous);
+    for (const HeldMessage& message : state.held) {
+        const QMessageLogContext context(
+            message.file.constData(), message.line, message.function.constData(), message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    state.held.clear();
 }

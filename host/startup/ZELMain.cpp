@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QString>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -44,11 +45,14 @@ int main(int argc, char** argv)
     const DisplayEnvironment displayEnvironment = CurrentDisplayEnvironment();
     const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
     if (use == WindowUse::Windows) {
-        if (const std::optional<QString> problem = DisplayProblem(displayEnvironment, windowPlatform)) {
-            std::fprintf(stderr, "ZEL needs a display: %s\n", problem->toLocal8Bit().constData());
+        if (const std::optional<QString> missing = MissingDisplay(displayEnvironment, windowPlatform)) {
+            std::fprintf(stderr, "ZEL needs a display: %s\n", missing->toLocal8Bit().constData());
             return StartUpEnded;
         }
     }
+    std::optional<DisplayOpeningGuard> displayOpening;
+    if (use == WindowUse::Windows)
+        displayOpening.emplace("ZEL", displayEnvironment, windowPlatform);
     ApplyWindowPlatformChoice(windowPlatform);
     // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
     // Moxlet, costing start-up time and memory, while only a Moxlet with a
@@ -57,6 +61,7 @@ int main(int argc, char** argv)
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    displayOpening.reset();
     RestoreDisplayEnvironment(displayEnvironment);
     // The host ends when its last window is unloaded, not when the last
     // visible window closes: frmStartUp hides itself while frmMain loads.

@@ -133,6 +133,7 @@ TEST(DoubleClick, EveryOpenerStartsThePerUserLoaderWhichStartsTheMoxlet)
         const RunResult install = RunProgram({ "sh", setup, "/VERYSILENT" }, environment);
         ASSERT_EQ(install.exitCode, 0) << install.errors.toStdString();
         const QString programFolder = home + "/.local/lib/ZEL";
+        EXPECT_EQ(ValidationReport(home + "/.local/share/applications/zel.desktop"), "");
         for (const Opener& opener : Openers) {
             const QString document = documents.oneBlank() + "/clock.jub";
             ExpectOpened(session, environment, opener, document, programFolder, Caption, document.split(' '));
