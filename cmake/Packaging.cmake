@@ -3,8 +3,15 @@
 # (packaging/setup-header.sh.in) installs into the user's home.
 set(CPACK_PACKAGE_NAME zel)
 set(CPACK_PACKAGE_VENDOR "The ZEL developers")
-set(CPACK_PACKAGE_CONTACT "The ZEL developers <zel@localhost>")
+# A publisher names its own address; the default lies on the reserved
+# .invalid domain, like the default repositories.
+set(ZEL_PACKAGE_CONTACT "The ZEL developers <zel@zel.invalid>" CACHE STRING "The maintainer the packages name")
+set(CPACK_PACKAGE_CONTACT "${ZEL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop skin engine that runs Moxlets, skinned desktop applets")
+set(CPACK_PACKAGE_DESCRIPTION "ZEL runs Moxlets: small skinned desktop applets that a designer writes as
+plain-text scripts, with their pictures on the local disk or on an HTTP or
+FTP server. ZELLoader starts a Moxlet with a double click on its launch
+document; zeltool runs one headlessly and prints its state as JSON.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB STGZ)
 set(CPACK_STRIP_FILES ON)

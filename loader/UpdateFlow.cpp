@@ -1,4 +1,5 @@
 #include "common/Folders.h"
+#include "common/SystemInstallation.h"
 #include "loader/LoaderRun_p.h"
 #include "loader/Processes.h"
 #include "loader/PublisherKey.h"
@@ -18,10 +19,6 @@ const QString RunFromIdeWord = QStringLiteral("-UPD_RUNFROMIDE");
 // the rate that budget assumes.
 constexpr qint64 TotalTimeoutSeconds = 120;
 constexpr qint64 MinimumBytesPerSecond = 16 * 1024;
-
-// Only the Debian package puts this file into its program folder: the
-// system's packages bring its updates.
-const QString SystemPackageMark = QStringLiteral("system-package");
 
 // The words up to the first empty one; two adjacent blanks end the reading.
 // The words are the fields NthField gives for 1, 2, ..., taken in one pass
@@ -72,14 +69,9 @@ std::optional<QByteArray> UpdateKey(LoaderRun& run, const QByteArray& builtInKey
     return key.key;
 }
 
-bool IsSystemInstallation(const LoaderRun& run)
-{
-    return QFileInfo(QFileInfo(run.loaderFile).absolutePath() + QLatin1Char('/') + SystemPackageMark).exists();
-}
-
 void CheckAndInstall(LoaderRun& run, const QByteArray& builtInKey)
 {
-    if (IsSystemInstallation(run)) {
+    if (IsSystemInstallation(QFileInfo(run.loaderFile).absolutePath())) {
         run.log.WriteLog(QStringLiteral("This is a system installation; updates come from the system's packages."));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The fields of a shell link, the shortcut file that opens a document. On
 // this desktop a shortcut is a freedesktop desktop entry of type Link: it
@@ -23,3 +24,9 @@ struct ShellLink {
 // require of entries that start something. A link to a target that does not
 // exist is not written. False on any failure.
 bool SaveShellLink(const QString& linkPath, const ShellLink& link);
+
+// The link at linkPath read back, as SaveShellLink wrote it: its
+// description, its target and its icon. nullopt unless linkPath is a
+// regular file of its own (not a link to one, not larger than a shortcut
+// ever is) that holds a desktop entry of type Link.
+std::optional<ShellLink> LoadShellLink(const QString& linkPath);

@@ -1,7 +1,6 @@
 #include "platform/WindowPlatform.h"
 
 #include <QByteArray>
-#include <cstdio>
 
 DisplayEnvironment CurrentDisplayEnvironment()
 {
@@ -28,8 +27,10 @@ void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice)
 {
     if (!choice.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", choice.platform.toUtf8());
+    // Through Qt's messages, so that a program that holds them back until
+    // its display has opened can do so.
     if (!choice.diagnostic.isEmpty())
-        std::fprintf(stderr, "%s\n", choice.diagnostic.toLocal8Bit().constData());
+        qWarning("%s", choice.diagnostic.toLocal8Bit().constData());
 }
 
 void RestoreDisplayEnvironment(const DisplayEnvironment& environment)

@@ -32,7 +32,7 @@ struct WindowPlatformChoice {
 WindowPlatformChoice ChooseWindowPlatform(const DisplayEnvironment& environment, WindowUse use);
 
 // Makes the choice the platform the application object will start on, and
-// writes its diagnostic to standard error.
+// writes its diagnostic to standard error as a Qt warning.
 void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice);
 
 // Once the application object has started, gives QT_QPA_PLATFORM back its

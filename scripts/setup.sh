@@ -17,6 +17,7 @@ PACKAGES=(
   libsodium-dev
   xcompmgr openbox
   desktop-file-utils shared-mime-info dpkg-dev file
+  xdg-utils libfile-mimeinfo-perl libglib2.0-bin lintian
   clang libclang-rt-14-dev llvm
 )
 

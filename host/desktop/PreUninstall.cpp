@@ -2,7 +2,9 @@
 
 #include "common/TrimBlanks.h"
 #include "host/Host.h"
+#include "host/desktop/Shortcuts.h"
 #include "host/desktop/UninstallList.h"
+#include "platform/FolderRemoval.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +18,12 @@ QString WithTrailingSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// Only lines that name shortcuts lead to a deletion, and only of files.
-void DeleteListedShortcuts(const QString& listPath)
+// Only lines that name shortcuts this program wrote lead to a deletion: a
+// list is plain text anyone who can write its folder may have changed.
+void DeleteListedShortcuts(const Host& host, const QString& listPath)
 {
     for (const QString& line : ReadUninstallList(listPath)) {
-        const QFileInfo file(line);
-        if (line.right(LinkSuffix.size()).toLower() == LinkSuffix && file.exists() && !file.isDir())
+        if (line.right(LinkSuffix.size()).toLower() == LinkSuffix && IsDesktopShortcut(host, line))
             QFile::remove(line);
     }
     QFile::remove(listPath);
@@ -50,19 +52,15 @@ void DeleteFolder(const QString& path)
     if (trimmed.isEmpty() || trimmed == QLatin1String("/") || trimmed == QLatin1String("\\")
         || trimmed.startsWith(QLatin1Char('.')))
         return;
-    const QString folder = WithTrailingSlash(trimmed);
-    // Plain files only: neither hidden ones nor sockets, pipes or devices.
-    const QStringList files = QDir(folder).entryList(QDir::Files);
-    for (const QString& file : files)
-        QFile::remove(folder + file);
-    QDir().rmdir(folder);
+    RemovePlainFilesAndFolder(WithTrailingSlash(trimmed));
 }
 
 void PreUninstall(Host& host)
 {
     const QString programFolder = QFileInfo(host.platform.programFile).absolutePath();
     const QString dataFolder = UserDataFolder(programFolder);
-    DeleteListedShortcuts(UninstallListPath(programFolder, dataFolder));
+    for (const QString& list : UninstallListPaths(programFolder, dataFolder))
+        DeleteListedShortcuts(host, list);
     for (const QString& name : { QStringLiteral("Updates"), QStringLiteral("Cache") }) {
         for (const QString& folder : SubfoldersNamed(dataFolder, name))
             DeleteFolder(folder);

@@ -5,8 +5,9 @@
 class Host;
 
 // Deletes the plain files directly inside the folder (not hidden ones, not
-// subfolders), then the folder when that left it empty. Refuses an empty
-// path, the root and a path beginning with ".". Failures are ignored.
+// subfolders), then the folder when that left it empty; a folder that is a
+// link is removed as a link, never entered. Refuses an empty path, the root
+// and a path beginning with ".". Failures are ignored.
 void DeleteFolder(const QString& path);
 
 // "-preuninstall": deletes the shortcuts that the uninstall list names, the

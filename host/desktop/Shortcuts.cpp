@@ -7,10 +7,13 @@
 #include "platform/ShellLink.h"
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 const QString LinkSuffix = QStringLiteral(".desktop");
+const QString ShortcutDescription = QStringLiteral("JUB Shortcut");
 
 QString ProgramFolder(const Host& host) { return QFileInfo(host.platform.programFile).absolutePath(); }
 
@@ -67,6 +70,32 @@ QString ShortcutIcon(const QString& folder, const QString& base)
     return IsPlainLocalFile(icon) ? MapLocalPath(icon) : QString();
 }
 
+bool HoldsControlCharacter(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The name as one printable line: control characters as \xHH.
+QString PrintableName(const QString& name)
+{
+    QString printable;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            printable += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            printable += c;
+    }
+    return printable;
+}
+
+void ReportUnnamedShortcut(const QString& document)
+{
+    std::fprintf(stderr, "No shortcut for \"%s\": its name holds a control character.\n",
+        PrintableName(document).toLocal8Bit().constData());
+}
+
+bool SameFolder(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
 // Windows always has a desktop folder; a fresh home here may lack it.
 std::optional<QString> DesktopFolder()
 {
@@ -90,7 +119,7 @@ bool CreateShortcut(const QString& linkPath, const QString& targetPath, const QS
         link.workingFolder = workingFolder;
     if (!arguments.isEmpty())
         link.arguments = arguments;
-    link.description = QStringLiteral("JUB Shortcut");
+    link.description = ShortcutDescription;
     if (!iconPath.isEmpty()) {
         link.iconPath = iconPath;
         link.iconIndex = iconIndex;
@@ -109,9 +138,24 @@ void CreateDesktopShortcuts(Host& host)
         return;
     const QString list = UninstallListPath(programFolder, UserDataFolder(programFolder));
     for (const QString& document : documents) {
+        if (HoldsControlCharacter(document)) {
+            ReportUnnamedShortcut(document);
+            continue;
+        }
         const QString base = document.left(document.size() - 4);
         const QString link = *desktop + QLatin1Char('/') + ShortcutTitle(folder, base) + LinkSuffix;
         CreateShortcut(link, folder + document, programFolder, QString(), ShortcutIcon(folder, base), 0, 0);
         AppendToUninstallList(list, link);
     }
+}
+
+bool IsDesktopShortcut(const Host& host, const QString& path)
+{
+    const std::optional<QString> desktop = GetSpecialFolder(SpecialFolder::Desktop);
+    const QFileInfo file(path);
+    if (!desktop || !path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path || !SameFolder(file.path(), *desktop))
+        return false;
+    const std::optional<ShellLink> link = LoadShellLink(path);
+    return link && link->description == ShortcutDescription
+        && SameFolder(QFileInfo(link->target).path(), DocumentsFolder(ProgramFolder(host)));
 }

@@ -14,5 +14,13 @@ bool CreateShortcut(const QString& linkPath, const QString& targetPath, const QS
 // in the program's "Desktop" folder ("*.jub", then "*.zel"), titled by its
 // ".txt" companion and shown with its ".ico" companion when they exist. Each
 // shortcut's path goes to the uninstall list, written or not. Nothing is
-// reported.
+// reported, except a document whose name holds a control character: it
+// gets no shortcut and no list line (a line break would split the line),
+// and one line on standard error.
 void CreateDesktopShortcuts(Host& host);
+
+// The file at path is one that CreateDesktopShortcuts writes: an absolute
+// path straight into the user's desktop folder, of a regular file holding a
+// link with the shortcuts' description to a document in the program's
+// "Desktop" folder. "-preuninstall" deletes nothing else that a list names.
+bool IsDesktopShortcut(const Host& host, const QString& path);

@@ -1,10 +1,12 @@
 #include "host/desktop/UninstallList.h"
 
 #include "common/Folders.h"
+#include "common/SystemInstallation.h"
 #include "common/TrimBlanks.h"
 #include "platform/LocalFiles.h"
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -27,9 +29,19 @@ QString UserDataFolder(const QString& programFolder)
 
 QString UninstallListPath(const QString& programFolder, const QString& dataFolder)
 {
-    if (QFileInfo(programFolder).isWritable())
+    const QFileInfo folder(programFolder);
+    if (folder.ownerId() == geteuid() && folder.isWritable() && !IsSystemInstallation(programFolder))
         return WithTrailingSlash(programFolder) + ListName;
     return WithTrailingSlash(dataFolder) + ListName;
+}
+
+QStringList UninstallListPaths(const QString& programFolder, const QString& dataFolder)
+{
+    QStringList paths { WithTrailingSlash(programFolder) + ListName };
+    const QString inDataFolder = WithTrailingSlash(dataFolder) + ListName;
+    if (QDir::cleanPath(inDataFolder) != QDir::cleanPath(paths.first()))
+        paths.append(inDataFolder);
+    return paths;
 }
 
 bool AppendToUninstallList(const QString& listPath, const QString& line)

@@ -43,6 +43,12 @@ struct StartValues {
 
 enum class AfterOption { Continue, EndProgram };
 
+// The command-line values, or how the program ends instead.
+struct CommandLineReading {
+    std::optional<StartValues> values;
+    StartOutcome outcome = StartOutcome::Ended;
+};
+
 void HoldHostMutex(Host& host)
 {
     host.hostMutex = NamedMutex::Create(QStringLiteral("ZELMutex"));
@@ -148,8 +154,8 @@ QString LastDocumentPath(const QStringList& pieces)
     return QString();
 }
 
-// The command-line values; nullopt when an option ends the program.
-std::optional<StartValues> ReadCommandLine(Host& host, const QStringList& pieces)
+// The command-line values; none when an install option ends the program.
+CommandLineReading ReadCommandLine(Host& host, const QStringList& pieces)
 {
     host.launchDocument = LastDocumentPath(pieces);
     StartValues values;
@@ -157,9 +163,9 @@ std::optional<StartValues> ReadCommandLine(Host& host, const QStringList& pieces
         if (!piece.startsWith(QLatin1Char('-')))
             TakeDocumentPath(host, values, piece);
         else if (ReadOption(host, values, piece) == AfterOption::EndProgram)
-            return std::nullopt;
+            return { std::nullopt, StartOutcome::InstallActionDone };
     }
-    return values;
+    return { values };
 }
 
 int32_t EdgeTwips(const std::optional<int32_t>& pixels, int32_t origin, bool relative, double twipsPerPixel)
@@ -389,21 +395,24 @@ StartOutcome Form_Load(Host& host, const QString& commandLine)
         ShowStandaloneError(host);
         return StartOutcome::Ended;
     }
-    const std::optional<StartValues> values = ReadCommandLine(host, pieces);
-    if (!values || values->documentPath.isEmpty())
+    const CommandLineReading reading = ReadCommandLine(host, pieces);
+    if (!reading.values)
+        return reading.outcome;
+    const StartValues& values = *reading.values;
+    if (values.documentPath.isEmpty())
         return StartOutcome::Ended;
-    PlaceMainForm(host, *values);
+    PlaceMainForm(host, values);
     SetUpFolders(host);
     RegisterConstants(host.store);
     EnsureFolder(host.cacheFolder);
     PurgeCache(host.cacheFolder, QDate::currentDate());
     ApplyMaskColorToClipSurface(host);
     ResetInterpreterDefaults(host);
-    const std::optional<LaunchItem> launch = ReadLaunchDocument(host, values->documentPath);
+    const std::optional<LaunchItem> launch = ReadLaunchDocument(host, values.documentPath);
     if (!launch)
         return StartOutcome::Ended;
     const std::optional<QString> location
-        = launch->documentIsScript ? DocumentAsScript(host, values->documentPath) : ScriptLocation(host, launch->item);
+        = launch->documentIsScript ? DocumentAsScript(host, values.documentPath) : ScriptLocation(host, launch->item);
     if (!location)
         return StartOutcome::Ended;
     return RunScript(host, *location);
@@ -419,9 +428,10 @@ StartOutcome ShowMainForm(Host& host, const QString& commandLine)
     if (outcome != StartOutcome::Running)
         return outcome;
     // A script that ended the Moxlet (EXIT) while it was built has unloaded
-    // the start-up window along with frmMain: nothing is left to run.
+    // the start-up window along with frmMain: the Moxlet ran, and nothing is
+    // left to show.
     if (!host.frmStartUp->isLoaded())
-        return StartOutcome::Ended;
+        return StartOutcome::Running;
     host.frmMain->show();
     return StartOutcome::Running;
 }
@@ -457,7 +467,7 @@ StartOutcome StartHost(Host& host, const QString& commandLine)
     }
     // The program ends at once: no unload handler runs, and no window
     // remains.
-    if (outcome == StartOutcome::Ended) {
+    if (outcome == StartOutcome::Ended || outcome == StartOutcome::InstallActionDone) {
         host.frmLoading->unload();
         host.frmMain->unload();
         host.frmStartUp->unload();

@@ -5,11 +5,14 @@
 class Host;
 
 enum class StartOutcome {
-    // The program ends at once (start-up error, no document, install options).
+    // Start-up ended the program: a start-up error, or no document.
     Ended,
+    // "-postinstall" or "-preuninstall" has run; the program ends.
+    InstallActionDone,
     // The script text was empty: all windows have been unloaded.
     NothingLoaded,
-    // parseContent has run; the Moxlet is driven by events until it closes.
+    // parseContent has run; the Moxlet is driven by events until it closes,
+    // unless its script already ended it (all forms are unloaded then).
     Running,
 };
 

@@ -4,7 +4,9 @@
 #include "host/Host.h"
 #include "host/commandline/CommandLine.h"
 #include "host/startup/StartUp.h"
+#include "host/startup/Usage.h"
 #include "host/window/Shutdown.h"
+#include "platform/DisplayProbe.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkState.h"
 #include "platform/Platform.h"
@@ -14,15 +16,43 @@
 #include <QApplication>
 #include <QString>
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int Success = 0;
+constexpr int StartUpEnded = 1;
+
+// 0 when the Moxlet ran or an install action was done, 1 when start-up
+// ended the program, with a message or without one.
+int ExitStatus(StartOutcome outcome)
+{
+    return outcome == StartOutcome::Running || outcome == StartOutcome::InstallActionDone ? Success : StartUpEnded;
+}
+
+}
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<QString> information = RequestedInformation(argc, argv)) {
+        std::fputs(information->toLocal8Bit().constData(), stdout);
+        return Success;
+    }
     const QString commandLine = CommandLineText(argc, argv);
     // The install actions show no window and must work from a terminal
     // without a display.
     const WindowUse use = NamesInstallOption(SplitCommandLine(commandLine)) ? WindowUse::NoWindows : WindowUse::Windows;
     const DisplayEnvironment displayEnvironment = CurrentDisplayEnvironment();
     const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
+    if (use == WindowUse::Windows) {
+        if (const std::optional<QString> missing = MissingDisplay(displayEnvironment, windowPlatform)) {
+            std::fprintf(stderr, "ZEL needs a display: %s\n", missing->toLocal8Bit().constData());
+            return StartUpEnded;
+        }
+    }
+    std::optional<DisplayOpeningGuard> displayOpening;
+    if (use == WindowUse::Windows)
+        displayOpening.emplace("ZEL", displayEnvironment, windowPlatform);
     ApplyWindowPlatformChoice(windowPlatform);
     // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
     // Moxlet, costing start-up time and memory, while only a Moxlet with a
@@ -31,6 +61,7 @@ int main(int argc, char** argv)
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    displayOpening.reset();
     RestoreDisplayEnvironment(displayEnvironment);
     // The host ends when its last window is unloaded, not when the last
     // visible window closes: frmStartUp hides itself while frmMain loads.
@@ -38,7 +69,9 @@ int main(int argc, char** argv)
 
     DialogMessageBoxService dialogs;
     StandardErrorMessageBoxService printedMessages;
-    MessageBoxService& messages = windowPlatform.platform == QLatin1String(OffscreenPlatform)
+    // Nobody can answer a message box on the offscreen platform, whether the
+    // program or the user chose it.
+    MessageBoxService& messages = QGuiApplication::platformName() == QLatin1String(OffscreenPlatform)
         ? static_cast<MessageBoxService&>(printedMessages)
         : dialogs;
     SystemNetworkState network;
@@ -55,6 +88,6 @@ int main(int argc, char** argv)
     // A script that ends the Moxlet while start-up runs (EXIT) asked to quit
     // before the event loop existed, so that request went nowhere.
     if (outcome != StartOutcome::Running || AllFormsUnloaded(host))
-        return 0;
+        return ExitStatus(outcome);
     return app.exec();
 }

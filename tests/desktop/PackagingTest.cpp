@@ -1,41 +1,12 @@
 // The two packages, built by cpack from this build: the Debian package
 // unpacked into a temporary root, and the per-user setup run in a temporary
 // home the way the loader runs it.
-#include "tests/desktop/InstallRun.h"
+#include "tests/desktop/PackageBuild.h"
 #include "tests/support/RunningProgram.h"
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <csignal>
 #include <optional>
-
-namespace {
-
-QString SourcePath(const QString& relative) { return qEnvironmentVariable("ZEL_SOURCE_DIR") + "/" + relative; }
-
-// Builds one package of this build into the folder; its path, or empty.
-QString BuildPackage(const QString& generator, const QString& folder)
-{
-    const QString config = qEnvironmentVariable("ZEL_BUILD_DIR") + "/CPackConfig.cmake";
-    const RunResult cpack
-        = RunProgram({ "cpack", "--config", config, "-G", generator, "-B", folder }, QProcessEnvironment::systemEnvironment());
-    EXPECT_EQ(cpack.exitCode, 0) << cpack.errors.toStdString();
-    const QStringList built = QDir(folder).entryList({ generator == "DEB" ? "*.deb" : "*.sh" }, QDir::Files);
-    return built.size() == 1 ? folder + "/" + built.first() : QString();
-}
-
-// Every path below the folder, relative to it, sorted.
-QStringList TreeOf(const QString& folder)
-{
-    QStringList paths;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths.append(QDir(folder).relativeFilePath(it.next()));
-    paths.sort();
-    return paths;
-}
-
-}
 
 TEST(Packaging, TheDesktopEntryIsValidAndTheFileTypeNamesBothLaunchDocuments)
 {
@@ -60,20 +31,22 @@ TEST(Packaging, TheDesktopEntryIsValidAndTheFileTypeNamesBothLaunchDocuments)
 TEST(Packaging, TheDebianPackageHoldsAProgramFolderThatRunsItsShippedMoxlet)
 {
     QTemporaryDir packages;
-    const QString deb = BuildPackage("DEB", packages.path());
+    QTemporaryDir root;
+    const QString deb = UnpackDebianPackage(packages.path(), root.path());
     ASSERT_FALSE(deb.isEmpty());
     const RunResult depends = RunProgram({ "dpkg-deb", "-f", deb, "Depends" }, QProcessEnvironment::systemEnvironment());
     for (const char* package : { "libqt6core6", "libqt6widgets6", "libcurl4", "qt6-qpa-plugins" })
         EXPECT_TRUE(depends.errors.contains(package)) << package << " in " << depends.errors.toStdString();
 
-    QTemporaryDir root;
-    ASSERT_EQ(RunProgram({ "dpkg-deb", "-x", deb, root.path() }, QProcessEnvironment::systemEnvironment()).exitCode, 0);
     const QStringList tree = TreeOf(root.path());
     for (const char* path : { "usr/lib/zel/ZEL", "usr/lib/zel/zeltool", "usr/lib/zel/libzeltransfer.so",
              "usr/lib/zel/libzelbrowser.so", "usr/lib/zel/Desktop/Demo.jub", "usr/lib/zel/Desktop/Demo.txt",
              "usr/lib/zel/Desktop/Demo.ico", "usr/lib/zel/examples/demo/demo.zel", "usr/share/mime/packages/zel.xml",
-             "usr/share/applications/zel.desktop", "usr/share/icons/hicolor/scalable/apps/zel.svg" })
+             "usr/share/applications/zel.desktop", "usr/share/icons/hicolor/scalable/apps/zel.svg", "usr/lib/zel/system-package",
+             "usr/share/doc/zel/copyright", "usr/share/doc/zel/changelog.gz", "usr/share/doc/zel/moxlets.md.gz",
+             "usr/share/man/man1/ZEL.1.gz", "usr/share/man/man1/ZELLoader.1.gz", "usr/share/man/man1/zeltool.1.gz" })
         EXPECT_TRUE(tree.contains(path)) << path;
+    EXPECT_EQ(FixturesIn(tree), QStringList());
     for (const char* command : { "ZEL", "zeltool" })
         EXPECT_EQ(QFileInfo(root.path() + "/usr/bin/" + command).symLinkTarget(), root.path() + "/usr/lib/zel/" + command);
     EXPECT_EQ(ValidationReport(root.path() + "/usr/share/applications/zel.desktop"), "");
@@ -131,7 +104,9 @@ TEST(Packaging, ThePerUserSetupInstallsStartsTheHostReinstallsAndUninstallsWitho
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     const QString entry = data + "/applications/zel.desktop";
     EXPECT_EQ(ValidationReport(entry), "");
-    EXPECT_TRUE(ReadFile(entry).contains("\nExec=\"" + programFolder.toUtf8() + "/ZEL\" %f\n")) << ReadFile(entry).toStdString();
+    // The path needs no quotes, so it has none: not every opener reads them.
+    EXPECT_TRUE(ReadFile(entry).contains("\nExec=" + programFolder.toUtf8() + "/ZELLoader %f\n"))
+        << ReadFile(entry).toStdString();
     EXPECT_TRUE(ReadFile(data + "/mime/globs2").contains("application/x-moxlet:*.jub"));
 
     // Over itself: the program folder is replaced, the uninstall list and the

@@ -64,13 +64,13 @@ TEST(DesktopShortcuts, ShipOneShortcutPerDocumentWithItsTitleAndIconAndOneListLi
 TEST(DesktopShortcuts, TheInstallOptionsRunFromTheCommandLineAndShowNoWindow)
 {
     InstallFixture t;
-    EXPECT_EQ(StartHost(t.host, "-postinstall"), StartOutcome::Ended);
+    EXPECT_EQ(StartHost(t.host, "-postinstall"), StartOutcome::InstallActionDone);
     EXPECT_TRUE(QFileInfo::exists(t.shortcut("World Clock")));
     EXPECT_TRUE(t.shown().empty());
     for (Form* form : { t.host.frmStartUp.get(), t.host.frmMain.get(), t.host.frmLoading.get() })
         EXPECT_FALSE(form->isVisible());
 
-    EXPECT_EQ(StartHost(t.host, "-preuninstall"), StartOutcome::Ended);
+    EXPECT_EQ(StartHost(t.host, "-preuninstall"), StartOutcome::InstallActionDone);
     EXPECT_FALSE(QFileInfo::exists(t.shortcut("World Clock")));
     EXPECT_FALSE(QFileInfo::exists(t.list()));
     EXPECT_TRUE(t.shown().empty());

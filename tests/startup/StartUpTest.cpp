@@ -1,5 +1,6 @@
 #include "host/startup/StartUp.h"
 
+#include "host/window/Shutdown.h"
 #include "platform/NamedMutex.h"
 #include "tests/fetch/TestHost.h"
 #include <QBuffer>
@@ -138,7 +139,7 @@ TEST(StartHost, InstallOptionsEndAtOnceAfterThePiecesBeforeThem)
     for (const QString& option : { QStringLiteral("-postinstall"), QStringLiteral("-PreUninstall") }) {
         SCOPED_TRACE(option.toStdString());
         StartHostFixture t;
-        EXPECT_EQ(t.start(t.launch + " -z " + option + " -q -x:5"), StartOutcome::Ended);
+        EXPECT_EQ(t.start(t.launch + " -z " + option + " -q -x:5"), StartOutcome::InstallActionDone);
         ExpectMessages(t.shown(), { UnknownParameter("-z") });
         EXPECT_EQ(t.host.frmMain->caption(), "launch");
         EXPECT_TRUE(t.host.dataFolder.isEmpty());
@@ -310,7 +311,9 @@ TEST(StartHost, AScriptThatExitsLeavesNothingToRun)
 {
     StartHostFixture t;
     t.write("m.zel", "EXIT\r\n");
-    EXPECT_EQ(t.start(t.launch), StartOutcome::Ended);
+    // The Moxlet ran, and ended itself.
+    EXPECT_EQ(t.start(t.launch), StartOutcome::Running);
+    EXPECT_TRUE(AllFormsUnloaded(t.host));
     EXPECT_FALSE(t.host.frmMain->isVisible());
     EXPECT_TRUE(t.shown().empty());
 }
