@@ -19,18 +19,18 @@ QColor MaskQColor(const MaskColor& mask) { return QColor(mask.red, mask.green, m
 
 }
 
+// Two colours, one byte a pixel: a quarter of the picture's own memory.
 QImage BuildMaskImage(const QImage& picture, QRgb maskColor)
 {
     const QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    QImage mask(source.size(), QImage::Format_ARGB32);
-    const QRgb opaque = 0xff000000u | (maskColor & RGB_MASK);
-    const QRgb black = 0xff000000u;
+    QImage mask(source.size(), QImage::Format_Indexed8);
+    mask.setColorTable({ qRgb(0, 0, 0), 0xff000000u | (maskColor & RGB_MASK) });
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        uchar* out = mask.scanLine(y);
         for (int x = 0; x < width; ++x)
-            out[x] = (in[x] >> 24) == 0xffu ? opaque : black;
+            out[x] = (in[x] >> 24) == 0xffu ? 1 : 0;
     }
     return mask;
 }
@@ -87,6 +87,7 @@ void UndoBackShaping(Host& host)
     if (pair.picturesHeld) {
         pair.layerPicture = QImage();
         pair.bgPic = QImage();
+        host.frmMain->setUnderlayPicture(QImage());
         host.frmStartUp->setWindowEvents({});
         pair.picturesHeld = false;
     }
@@ -103,6 +104,10 @@ void PrepareAlphaOverlay(Host& host, const QImage& maskImage)
     Form& main = *host.frmMain;
     const ScreenMetrics& screen = host.platform.screen;
     main.setBackColor(MaskQColor(host.maskColor));
+    // A change from the system's overlay: under its controls the window
+    // shows the skin rather than the mask colour, so their soft edges blend
+    // with the skin, not with the key.
+    main.setUnderlayPicture(host.alphaPair.layerPicture);
     main.setWidth(PixelsToTwips(maskImage.width(), screen.twipsPerPixelX));
     main.setHeight(PixelsToTwips(maskImage.height(), screen.twipsPerPixelY));
     host.clipChildren1.setMaskPicture(maskImage);

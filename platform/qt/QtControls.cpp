@@ -1,5 +1,6 @@
 #include "platform/qt/QtControls.h"
 
+#include "platform/RegionLimit.h"
 #include "platform/WindowLimits.h"
 
 #include <QKeyEvent>
@@ -259,12 +260,28 @@ void QtControl::setVisible(bool visible)
 void QtControl::setMask(const std::optional<QRegion>& region)
 {
     m_mask = region;
-    if (!m_widget)
-        return;
-    if (region)
-        m_widget->setMask(WidgetMask(*region));
-    else
-        m_widget->clearMask();
+    if (m_widget) {
+        if (region) {
+            const LimitedRegion limited = LimitRegion(*region);
+            if (limited.simplified() && m_watch.regionSimplified)
+                m_watch.regionSimplified(limited.originalCount);
+            m_widget->setMask(WidgetMask(limited.region));
+        } else {
+            m_widget->clearMask();
+        }
+    }
+    if (m_watch.shapeChanged)
+        m_watch.shapeChanged();
+}
+
+QRegion QtControl::pictureKeyPixels(QRgb key)
+{
+    key &= RGB_MASK;
+    if (m_keyOfPixels == key)
+        return m_keyPixels;
+    m_keyPixels = RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region;
+    m_keyOfPixels = key;
+    return m_keyPixels;
 }
 
 QString QtControl::caption() const
@@ -297,6 +314,8 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         return;
     m_pictureLocation = location;
     m_picture = picture;
+    m_keyOfPixels.reset();
+    m_keyPixels = QRegion();
     if (auto* button = dynamic_cast<QPushButton*>(m_widget.data())) {
         button->setIcon(QPixmap::fromImage(picture));
         button->setIconSize(picture.size());
@@ -305,6 +324,8 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         if (m_kind == ControlKind::ShpButton)
             box->resize(ClampedExtent(picture.width()), ClampedExtent(picture.height()));
     }
+    if (m_watch.shapeChanged)
+        m_watch.shapeChanged();
 }
 
 void QtControl::setEvents(ControlEvents events)

@@ -2,10 +2,13 @@
 
 #include "platform/Controls.h"
 #include <QImage>
+#include <QRgb>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -129,6 +132,18 @@ public:
 
     QWidget* widget() const { return m_widget; }
 
+    // What the window that carries the control hears of it: its shape or
+    // picture changed; a region given to it had more rectangles than a
+    // widget holds and was simplified.
+    struct Watch {
+        std::function<void()> shapeChanged;
+        std::function<void(std::size_t rectangles)> regionSimplified;
+    };
+    void setWatch(Watch watch) { m_watch = std::move(watch); }
+    // The pixels of the current picture that are exactly the colour, in
+    // the control's pixels; kept until the picture or the colour changes.
+    QRegion pictureKeyPixels(QRgb key);
+
 private:
     ControlKind m_kind;
     int m_index;
@@ -139,6 +154,9 @@ private:
     std::optional<QRegion> m_mask;
     QString m_pictureLocation;
     QImage m_picture;
+    Watch m_watch;
+    std::optional<QRgb> m_keyOfPixels;
+    QRegion m_keyPixels;
 };
 
 // A new hidden control of one of the widget kinds (not the browser) on the
