@@ -19,18 +19,21 @@ QColor MaskQColor(const MaskColor& mask) { return QColor(mask.red, mask.green, m
 
 }
 
-// Two colours, one byte a pixel: a quarter of the picture's own memory.
+// Two colours, one bit a pixel: a thirty-second of the picture's memory.
 QImage BuildMaskImage(const QImage& picture, QRgb maskColor)
 {
     const QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    QImage mask(source.size(), QImage::Format_Indexed8);
+    QImage mask(source.size(), QImage::Format_Mono);
     mask.setColorTable({ qRgb(0, 0, 0), 0xff000000u | (maskColor & RGB_MASK) });
+    mask.fill(0);
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         uchar* out = mask.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = (in[x] >> 24) == 0xffu ? 1 : 0;
+        for (int x = 0; x < width; ++x) {
+            if ((in[x] >> 24) == 0xffu)
+                out[x >> 3] |= uchar(0x80u >> (x & 7));
+        }
     }
     return mask;
 }

@@ -137,6 +137,27 @@ private:
     QtForm& m_form;
 };
 
+// The mask-coloured surface (ClipChildren1). It paints only where the window
+// shows: wherever it draws, the colour key leaves nothing of the window, so
+// the pixels under it would only take memory.
+class ClipSurfaceWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRegion area = event->region();
+        if (const QRegion windowMask = window()->mask(); !windowMask.isEmpty())
+            area &= windowMask.translated(-pos());
+        if (area.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setClipRegion(area);
+        painter.fillRect(area.boundingRect(), palette().window());
+    }
+};
+
 // What the colour key leaves of the window follows its controls' places,
 // sizes and visibility; paints (a caret, a hover) change none of it.
 class ControlShapeFilter : public QObject {
@@ -167,6 +188,10 @@ private:
 FormWidget::FormWidget()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
+    // The paint event fills what shows itself; left to Qt, the whole window
+    // would be filled first, and a large window that shows little would hold
+    // its full size in memory.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FormWidget::setPicture(const QImage& picture)
@@ -337,9 +362,8 @@ QtForm::~QtForm()
 // It lies above every control: each new control goes below it.
 void QtForm::createClipSurface()
 {
-    m_clipSurface = new QWidget(m_widget);
+    m_clipSurface = new ClipSurfaceWidget(m_widget);
     m_clipSurface->setObjectName(QStringLiteral("ClipChildren1"));
-    m_clipSurface->setAutoFillBackground(true);
     m_clipSurface->hide();
     m_widget->addCoveringChild(m_clipSurface);
 }
@@ -550,16 +574,15 @@ void QtForm::showAlphaPicture()
 {
     if (!m_widget || m_alphaPicture.isNull())
         return;
-    if (isComposited()) {
-        m_widget->setAlphaPicture(m_alphaPicture, AlphaLook::Composited);
-        m_alphaShape = alphaShape(AlphaLook::Composited);
-    } else if (const std::optional<QImage> under = m_rootPicture->pieceUnder(m_widget->geometry())) {
-        m_widget->setAlphaPicture(m_alphaPicture, AlphaLook::OverRoot, *under);
-        m_alphaShape = alphaShape(AlphaLook::OverRoot);
-    } else {
-        m_widget->setAlphaPicture(m_alphaPicture, AlphaLook::Solid);
-        m_alphaShape = alphaShape(AlphaLook::Solid);
-    }
+    std::optional<QImage> under;
+    if (isComposited())
+        m_alphaLook = AlphaLook::Composited;
+    else if ((under = m_rootPicture->pieceUnder(m_widget->geometry())))
+        m_alphaLook = AlphaLook::OverRoot;
+    else
+        m_alphaLook = AlphaLook::Solid;
+    m_widget->setAlphaPicture(m_alphaPicture, m_alphaLook, under.value_or(QImage()));
+    m_alphaShape = alphaShape(m_alphaLook);
     applyWidgetMask();
 }
 
@@ -690,7 +713,8 @@ bool QtForm::filterWindowEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Move:
-        scheduleRootBlend();
+        if (m_alphaLook == AlphaLook::OverRoot)
+            scheduleRootBlend();
         if (m_windowEvents.moved)
             m_windowEvents.moved();
         break;

@@ -199,6 +199,7 @@ private:
     // first use for each picture.
     std::optional<QRegion> m_visibleAlphaShape;
     std::optional<QRegion> m_solidAlphaShape;
+    AlphaLook m_alphaLook = AlphaLook::Composited;
     QTimer m_blendTimer;
     bool m_layered = false;
     std::optional<QColor> m_colorKey;
