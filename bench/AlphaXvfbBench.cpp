@@ -201,7 +201,8 @@ bool StartShown(QProcess& process, const QString& program, const QStringList& ar
 }
 
 // A program's resident memory once its window shows and has settled.
-long ResidentKbOnceShown(const QString& program, const QStringList& arguments, const QByteArray& display, const QString& home, Display* x)
+long ResidentKbOnceShown(
+    const QString& program, const QStringList& arguments, const QByteArray& display, const QString& home, Display* x)
 {
     QProcess process;
     const bool shown = StartShown(process, program, arguments, display, home, x);
@@ -268,12 +269,15 @@ constexpr int IdleRounds = 2;
 
 void WriteIdleMoxlet(const QString& folder, const QString& name, const QByteArray& background)
 {
+    const auto pictureButton = [](int left) {
+        return "OBJECT BUTTON\r\nTYPE GRAPHICAL\r\nBITMAP 'up.bmp'\r\nOVERBITMAP 'over.bmp'\r\nLEFT " + QByteArray::number(left)
+            + "\r\nTOP 100\r\nWIDTH 48\r\nHEIGHT 48\r\nENDOBJECT\r\n";
+    };
     QFile script(folder + "/" + name + ".zel");
     script.open(QIODevice::WriteOnly);
     script.write("TITLE 'Idle bench'\r\nOBJECT FORM\r\nLEFT 100\r\nTOP 100\r\n" + background + "\r\nSETSHAPEBMP\r\nENDOBJECT\r\n"
         + "OBJECT INPUTBOX\r\nTEXT 'typing here'\r\nLEFT 40\r\nTOP 40\r\nWIDTH 200\r\nHEIGHT 24\r\nENDOBJECT\r\n"
-        + "OBJECT BUTTON\r\nTYPE GRAPHICAL\r\nBITMAP 'up.bmp'\r\nOVERBITMAP 'over.bmp'\r\nLEFT 40\r\nTOP 100\r\nWIDTH 48\r\nHEIGHT 48\r\nENDOBJECT\r\n"
-        + "OBJECT BUTTON\r\nTYPE GRAPHICAL\r\nBITMAP 'up.bmp'\r\nOVERBITMAP 'over.bmp'\r\nLEFT 120\r\nTOP 100\r\nWIDTH 48\r\nHEIGHT 48\r\nENDOBJECT\r\n");
+        + pictureButton(40) + pictureButton(120));
     QFile launch(folder + "/" + name + ".txt");
     launch.open(QIODevice::WriteOnly);
     launch.write(name.toUtf8() + ".zel\r\n");

@@ -31,8 +31,9 @@ LimitedRegion LimitRegion(const QRegion& region, std::size_t limit = MaxRegionRe
 // limited as above. The test sees each pixel as a QRgb.
 template <typename Keep> LimitedRegion RegionOfPixels(const QImage& picture, Keep keep, std::size_t limit = MaxRegionRects)
 {
-    const QImage pixels
-        = picture.depth() == 32 && picture.format() != QImage::Format_ARGB32_Premultiplied ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage pixels = picture.depth() == 32 && picture.format() != QImage::Format_ARGB32_Premultiplied
+        ? picture
+        : picture.convertToFormat(QImage::Format_ARGB32);
     std::vector<QRect> runs;
     const int width = pixels.width();
     for (int y = 0; y < pixels.height(); ++y) {

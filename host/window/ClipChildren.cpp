@@ -20,7 +20,9 @@ constexpr uint32_t Magenta = 0x00FF00FFu;
 QRegion MaskRegion(const QImage& picture, QRgb color)
 {
     const QRgb key = color & RGB_MASK;
-    return RegionOfPixels(picture, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; }, SIZE_MAX).region;
+    return RegionOfPixels(
+        picture, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; }, SIZE_MAX)
+        .region;
 }
 
 uint32_t ColorValue(const QColor& color)

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int EnterKeyAscii = 13;
+// The key-coloured pixels kept for a control: of its normal, over and down
+// pictures.
+constexpr std::size_t KeptKeyPixels = 3;
 
 // The system's mouse button numbers: 1 left, 2 right, 4 middle, added up
 // when several are held.
@@ -277,11 +280,16 @@ void QtControl::setMask(const std::optional<QRegion>& region)
 QRegion QtControl::pictureKeyPixels(QRgb key)
 {
     key &= RGB_MASK;
-    if (m_keyOfPixels == key)
-        return m_keyPixels;
-    m_keyPixels = RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region;
-    m_keyOfPixels = key;
-    return m_keyPixels;
+    const qint64 picture = m_picture.cacheKey();
+    for (const KeyPixels& kept : m_keyPixels) {
+        if (kept.picture == picture && kept.key == key)
+            return kept.pixels;
+    }
+    if (m_keyPixels.size() == KeptKeyPixels)
+        m_keyPixels.erase(m_keyPixels.begin());
+    m_keyPixels.push_back(
+        { picture, key, RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
+    return m_keyPixels.back().pixels;
 }
 
 QString QtControl::caption() const
@@ -314,8 +322,6 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         return;
     m_pictureLocation = location;
     m_picture = picture;
-    m_keyOfPixels.reset();
-    m_keyPixels = QRegion();
     if (auto* button = dynamic_cast<QPushButton*>(m_widget.data())) {
         button->setIcon(QPixmap::fromImage(picture));
         button->setIconSize(picture.size());

@@ -2,15 +2,16 @@
 
 #include "platform/Controls.h"
 #include <QImage>
-#include <QRgb>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRgb>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -141,7 +142,8 @@ public:
     };
     void setWatch(Watch watch) { m_watch = std::move(watch); }
     // The pixels of the current picture that are exactly the colour, in
-    // the control's pixels; kept until the picture or the colour changes.
+    // the control's pixels. Kept for the last few pictures, so that a
+    // button going back and forth between its pictures finds them again.
     QRegion pictureKeyPixels(QRgb key);
 
 private:
@@ -155,8 +157,12 @@ private:
     QString m_pictureLocation;
     QImage m_picture;
     Watch m_watch;
-    std::optional<QRgb> m_keyOfPixels;
-    QRegion m_keyPixels;
+    struct KeyPixels {
+        qint64 picture;
+        QRgb key;
+        QRegion pixels;
+    };
+    std::vector<KeyPixels> m_keyPixels;
 };
 
 // A new hidden control of one of the widget kinds (not the browser) on the

@@ -92,13 +92,14 @@ std::optional<QImage> RootPicture::pieceUnder(const QRect& screenRect) const
     auto* connection = static_cast<xcb_connection_t*>(m_connection);
     if (!connection || !m_property || screenRect.isEmpty())
         return std::nullopt;
-    const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, m_root, m_property, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+    const Reply<xcb_get_property_reply_t> property(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, m_root, m_property, XCB_ATOM_PIXMAP, 0, 1), nullptr));
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
         return std::nullopt;
     const xcb_pixmap_t pixmap = *static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, pixmap), &error));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, pixmap), &error));
     std::free(error);
     const xcb_setup_t* setup = xcb_get_setup(connection);
     // 24 or 32 bits deep, read as 32-bit pixels in the order QImage keeps.

@@ -110,10 +110,7 @@ const char* CompositorName(Desktop::Compositor compositor)
     return compositor == Desktop::Compositor::Xcompmgr ? "with xcompmgr" : "without a compositing manager";
 }
 
-double Distance(QRgb a, QRgb b)
-{
-    return std::hypot(std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b)), qBlue(a) - qBlue(b));
-}
+double Distance(QRgb a, QRgb b) { return std::hypot(std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b)), qBlue(a) - qBlue(b)); }
 
 // The screen's pixels within a Euclidean RGB distance of 100 of the mask
 // colour, as text; empty when there are none.
@@ -125,7 +122,11 @@ std::string PixelsNearTheMaskColour(ScreenRoot& root)
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
             if (Distance(screen.pixel(x, y), MaskRgb) < 100 && ++count <= 5)
-                found += QStringLiteral("(%1, %2) is %3; ").arg(x).arg(y).arg(QString::fromStdString(Text(screen.pixel(x, y)))).toStdString();
+                found += QStringLiteral("(%1, %2) is %3; ")
+                             .arg(x)
+                             .arg(y)
+                             .arg(QString::fromStdString(Text(screen.pixel(x, y))))
+                             .toStdString();
     if (count > 0)
         found += std::to_string(count) + " pixels in all";
     return found;
@@ -220,8 +221,8 @@ TEST(AlphaSkinOnADesktop, NoPixelNearTheMaskColourReachesTheScreen)
         const char* name;
         QString launch; // empty: the Moxlet of buttons and input boxes
     };
-    const Case cases[] = { { "buttons and input boxes", {} },
-        { "the demo", QStringLiteral(ZEL_SOURCE_DIR "/examples/alpha/alpha.txt") } };
+    const Case cases[]
+        = { { "buttons and input boxes", {} }, { "the demo", QStringLiteral(ZEL_SOURCE_DIR "/examples/alpha/alpha.txt") } };
     for (const Desktop::Compositor compositor : BothDesktops) {
         if (const QString missing = Desktop::missing(compositor); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
@@ -264,8 +265,9 @@ QImage ShadowSkin()
     return picture;
 }
 
-const QByteArray ShadowMoxlet = "TITLE 'Shadow skin'\r\n"
-                                "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'shadow.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n";
+const QByteArray ShadowMoxlet
+    = "TITLE 'Shadow skin'\r\n"
+      "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'shadow.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n";
 
 void Drag(const QByteArray& display, QPoint from, QPoint to)
 {

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     const int height = DisplayHeight(display, screen);
     // Kept when this connection closes, as a wallpaper setter leaves it.
     XSetCloseDownMode(display, RetainPermanent);
-    const Pixmap pixmap = XCreatePixmap(display, root, unsigned(width), unsigned(height), unsigned(DefaultDepth(display, screen)));
+    const Pixmap pixmap
+        = XCreatePixmap(display, root, unsigned(width), unsigned(height), unsigned(DefaultDepth(display, screen)));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
     XSetForeground(display, gc, Allocate(display, argv[1]));
     XFillRectangle(display, pixmap, gc, 0, 0, unsigned(width / 2), unsigned(height));

@@ -41,7 +41,8 @@ void ScreenRoot::paint(QRgb color, PublishRootPicture publish)
             if (publish == PublishRootPicture::CompositorOnly && std::string_view(name) == "_XROOTPMAP_ID")
                 continue;
             const Atom atom = XInternAtom(display, name, False);
-            XChangeProperty(display, root, atom, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&tile), 1);
+            XChangeProperty(
+                display, root, atom, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&tile), 1);
         }
     }
     XSetWindowBackground(display, root, x.pixel);

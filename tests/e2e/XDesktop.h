@@ -175,4 +175,3 @@ inline QRgb Blend(QRgb over, int alpha, QRgb under)
     const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
     return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
 }
-

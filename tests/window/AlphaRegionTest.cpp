@@ -65,9 +65,10 @@ struct PairHost : WindowHost {
 };
 
 const char* PairForm = "OBJECT FORM\nLEFT 10\nTOP 10\nALPHABLENDBITMAP 'skin.png'\nSETSHAPEBMP\nENDOBJECT\n";
-const char* Objects = "OBJECT BUTTON\nNAME text\nCAPTION 'T'\nLEFT 5\nTOP 5\nWIDTH 30\nHEIGHT 20\nENDOBJECT\n"
-                      "OBJECT BUTTON\nNAME picture\nTYPE GRAPHICAL\nBITMAP 'keyed.bmp'\nLEFT 40\nTOP 5\nWIDTH 30\nHEIGHT 20\nENDOBJECT\n"
-                      "OBJECT INPUTBOX\nNAME box\nLEFT 60\nTOP 50\nWIDTH 50\nHEIGHT 20\nENDOBJECT\n";
+const char* Objects
+    = "OBJECT BUTTON\nNAME text\nCAPTION 'T'\nLEFT 5\nTOP 5\nWIDTH 30\nHEIGHT 20\nENDOBJECT\n"
+      "OBJECT BUTTON\nNAME picture\nTYPE GRAPHICAL\nBITMAP 'keyed.bmp'\nLEFT 40\nTOP 5\nWIDTH 30\nHEIGHT 20\nENDOBJECT\n"
+      "OBJECT INPUTBOX\nNAME box\nLEFT 60\nTOP 50\nWIDTH 50\nHEIGHT 20\nENDOBJECT\n";
 
 // The text button's rectangle; of the picture button only its picture's
 // pixels that are not the mask colour; the input box where the PNG is
@@ -101,7 +102,8 @@ TEST(ColorKeyedRegion, FollowsTheObjects)
         { "hidden", [&] { parseContent(host, "text.HIDE\n"); }, picture + box },
         { "moved", [&] { host.grfButton[1]->setTop(40); }, QRegion(50, 40, 10, 10) + box },
         { "resized", [&] { host.inputBox[1]->setWidth(10); }, QRegion(50, 40, 10, 10) + QRegion(60, 50, 10, 20) },
-        { "shown", [&] { parseContent(host, "text.SHOW\n"); }, QRegion(5, 5, 30, 20) + QRegion(50, 40, 10, 10) + QRegion(60, 50, 10, 20) },
+        { "shown", [&] { parseContent(host, "text.SHOW\n"); },
+            QRegion(5, 5, 30, 20) + QRegion(50, 40, 10, 10) + QRegion(60, 50, 10, 20) },
         { "re-pictured", [&] { parseContent(host, "picture.BITMAP 'skin.png'\n"); },
             QRegion(5, 5, 30, 20) + QRegion(40, 40, 30, 20) + QRegion(60, 50, 10, 20) },
     };
@@ -120,7 +122,8 @@ double Distance(QRgb a, QRgb b) { return std::hypot(std::hypot(qRed(a) - qRed(b)
 TEST(ColorKeyedRegion, ShowsNoPixelNearTheMaskColour)
 {
     PairHost pair;
-    pair.run(QString("CLIPOBJECTS FALSE\n") + PairForm + "OBJECT BUTTON\nCAPTION 'One'\nLEFT 5\nTOP 5\nWIDTH 60\nHEIGHT 26\nENDOBJECT\n"
+    pair.run(QString("CLIPOBJECTS FALSE\n") + PairForm
+        + "OBJECT BUTTON\nCAPTION 'One'\nLEFT 5\nTOP 5\nWIDTH 60\nHEIGHT 26\nENDOBJECT\n"
         + "OBJECT INPUTBOX\nTEXT 'Text'\nLEFT 5\nTOP 40\nWIDTH 100\nHEIGHT 24\nENDOBJECT\n");
     const QImage shot = pair.host.frmMain->grabImage();
     int near = 0;
