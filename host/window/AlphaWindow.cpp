@@ -107,9 +107,8 @@ void PrepareAlphaOverlay(Host& host, const QImage& maskImage)
     Form& main = *host.frmMain;
     const ScreenMetrics& screen = host.platform.screen;
     main.setBackColor(MaskQColor(host.maskColor));
-    // A change from the system's overlay: under its controls the window
-    // shows the skin rather than the mask colour, so their soft edges blend
-    // with the skin, not with the key.
+    // Under its controls the window shows the skin rather than the mask
+    // colour, so their soft edges blend with the skin, never with the key.
     main.setUnderlayPicture(host.alphaPair.layerPicture);
     main.setWidth(PixelsToTwips(maskImage.width(), screen.twipsPerPixelX));
     main.setHeight(PixelsToTwips(maskImage.height(), screen.twipsPerPixelY));
