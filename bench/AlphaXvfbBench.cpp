@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -331,6 +332,10 @@ double IdleRatio(const QByteArray& display, const QString& folder, const QString
     manager.start("openbox", {});
     if (!manager.waitForStarted(10000))
         return -1;
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished(5000);
+    });
     QThread::msleep(1000);
     double alpha = 0;
     double bitmap = 0;
@@ -342,8 +347,6 @@ double IdleRatio(const QByteArray& display, const QString& folder, const QString
         alpha += a;
         bitmap += b;
     }
-    manager.terminate();
-    manager.waitForFinished(5000);
     std::printf("CPU over %d s: PNG skin %.3f s, bitmap skin %.3f s\n", IdleSeconds, alpha / IdleRounds, bitmap / IdleRounds);
     return alpha / bitmap;
 }
