@@ -36,16 +36,22 @@ int TwipsToExtent(int twips, double twipsPerPixel)
 // stays small whatever the picture's size.
 constexpr int RowsPerPaint = 256;
 
-// The rectangle of the picture with every pixel opaque in its own colour.
-QImage OpaquePiece(const QImage& picture, const QRect& rect)
+// The rectangle of the picture, each pixel changed by `change`.
+template <typename Change> QImage PieceOf(const QImage& picture, const QRect& rect, Change change)
 {
     QImage piece = picture.copy(rect).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < piece.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
         for (int x = 0; x < piece.width(); ++x)
-            row[x] |= 0xff000000u;
+            row[x] = change(row[x]);
     }
     return piece;
+}
+
+// Every pixel opaque in its own colour.
+QImage OpaquePiece(const QImage& picture, const QRect& rect)
+{
+    return PieceOf(picture, rect, [](QRgb pixel) { return pixel | 0xff000000u; });
 }
 
 // Without a compositing manager an ARGB window shows its premultiplied
@@ -53,13 +59,7 @@ QImage OpaquePiece(const QImage& picture, const QRect& rect)
 // their own colour instead, and the rest is cut away.
 QImage SolidPiece(const QImage& picture, const QRect& rect)
 {
-    QImage piece = picture.copy(rect).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < piece.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
-        for (int x = 0; x < piece.width(); ++x)
-            row[x] = qAlpha(row[x]) >= 128 ? (row[x] | 0xff000000u) : 0u;
-    }
-    return piece;
+    return PieceOf(picture, rect, [](QRgb pixel) { return qAlpha(pixel) >= 128 ? (pixel | 0xff000000u) : 0u; });
 }
 
 QString FormName(FormKind kind)
