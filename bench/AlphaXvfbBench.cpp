@@ -1,10 +1,15 @@
 // Under Xvfb: 200 hook drag steps of the alpha window pair against 200 steps
 // that move two plain frameless Qt windows of the same sizes by the same
 // offsets, each step done when the X server reports both windows at their
-// new place; and the resident memory of ZEL on a Moxlet with a 600 x 400 PNG
-// skin against the same Moxlet with a bitmap skin.
+// new place; the resident memory of ZEL on a Moxlet with a 600 x 400 PNG
+// skin against the same Moxlet with a bitmap skin, and on a Moxlet with a
+// 4096 x 4096 PNG skin against a bare frameless ARGB Qt window showing the
+// same PNG; and, under openbox, the CPU time ZEL takes over 20 s with a
+// focused input box while the pointer moves between two picture buttons
+// every 500 ms, with the PNG skin against the bitmap skin.
 #include "BenchEnvironment.h"
 #include "bench/BenchXvfb.h"
+#include "bench/ProcessCpu.h"
 #include "bench/ProcessMemory.h"
 #include "host/Host.h"
 #include "host/interpreter/parseContent.h"
@@ -20,6 +25,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -160,38 +166,57 @@ double DragRatio(const QString& folder, Display* display)
     return hook / plain;
 }
 
-// ZEL's resident memory once its window shows and has settled.
-long ZelResidentKb(const QByteArray& display, const QString& launch, const QString& home, Display* x)
+// Lets the X server's events go by until a window is mapped.
+bool WaitForMap(Display* x, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        while (XPending(x)) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type == MapNotify)
+                return true;
+        }
+        pollfd fd { ConnectionNumber(x), POLLIN, 0 };
+        poll(&fd, 1, 100);
+    }
+    return false;
+}
+
+// Starts a program on the display with its own home; true once its first
+// window is mapped.
+bool StartShown(QProcess& process, const QString& program, const QStringList& arguments, const QByteArray& display,
+    const QString& home, Display* x)
 {
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, True);
-    QProcess zel;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromLatin1(display));
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("HOME", home);
     environment.remove("XDG_DATA_HOME");
-    zel.setProcessEnvironment(environment);
-    zel.start(ZEL_PROGRAM, { launch });
-    if (!zel.waitForStarted(10000))
-        return 0;
-    QElapsedTimer waited;
-    waited.start();
-    bool mapped = false;
-    while (!mapped && waited.elapsed() < 20000) {
-        while (XPending(x)) {
-            XEvent event;
-            XNextEvent(x, &event);
-            mapped = mapped || event.type == MapNotify;
-        }
-        pollfd fd { ConnectionNumber(x), POLLIN, 0 };
-        poll(&fd, 1, 100);
-    }
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return process.waitForStarted(10000) && WaitForMap(x, 20000);
+}
+
+// A program's resident memory once its window shows and has settled.
+long ResidentKbOnceShown(
+    const QString& program, const QStringList& arguments, const QByteArray& display, const QString& home, Display* x)
+{
+    QProcess process;
+    const bool shown = StartShown(process, program, arguments, display, home, x);
     QThread::msleep(1000);
-    const long kb = mapped ? ResidentKb(zel.processId()) : 0;
-    zel.kill();
-    zel.waitForFinished(10000);
+    const long kb = shown ? ResidentKb(process.processId()) : 0;
+    process.kill();
+    process.waitForFinished(10000);
     return kb;
+}
+
+long ZelResidentKb(const QByteArray& display, const QString& launch, const QString& home, Display* x)
+{
+    return ResidentKbOnceShown(ZEL_PROGRAM, { launch }, display, home, x);
 }
 
 void WriteMoxlet(const QString& folder, const QString& name, const QByteArray& background)
@@ -222,6 +247,110 @@ double MemoryRatio(const QByteArray& display, const QString& folder, const QStri
     return double(alpha) / double(bitmap);
 }
 
+// One copy of a large picture per use: ZEL on a 4096 x 4096 PNG against a
+// bare frameless ARGB window that shows the same PNG.
+double LargeMemoryRatio(const QByteArray& display, const QString& folder, const QString& home, Display* x)
+{
+    Skin(4096, 4096).save(folder + "/large.png", "PNG");
+    WriteMoxlet(folder, "large", "ALPHABLENDBITMAP 'large.png'");
+    long alpha = 0;
+    long bare = 0;
+    for (int round = 0; round < 3; ++round) {
+        alpha += ZelResidentKb(display, folder + "/large.txt", home, x);
+        bare += ResidentKbOnceShown(BARE_ALPHA_WINDOW_PROGRAM, { folder + "/large.png" }, display, home, x);
+    }
+    if (alpha == 0 || bare == 0)
+        return -1;
+    std::printf("resident memory, 4096 x 4096: PNG skin %ld kB, bare ARGB window %ld kB\n", alpha / 3, bare / 3);
+    return double(alpha) / double(bare);
+}
+
+constexpr int IdleSeconds = 20;
+constexpr int IdleRounds = 2;
+
+void WriteIdleMoxlet(const QString& folder, const QString& name, const QByteArray& background)
+{
+    const auto pictureButton = [](int left) {
+        return "OBJECT BUTTON\r\nTYPE GRAPHICAL\r\nBITMAP 'up.bmp'\r\nOVERBITMAP 'over.bmp'\r\nLEFT " + QByteArray::number(left)
+            + "\r\nTOP 100\r\nWIDTH 48\r\nHEIGHT 48\r\nENDOBJECT\r\n";
+    };
+    QFile script(folder + "/" + name + ".zel");
+    script.open(QIODevice::WriteOnly);
+    script.write("TITLE 'Idle bench'\r\nOBJECT FORM\r\nLEFT 100\r\nTOP 100\r\n" + background + "\r\nSETSHAPEBMP\r\nENDOBJECT\r\n"
+        + "OBJECT INPUTBOX\r\nTEXT 'typing here'\r\nLEFT 40\r\nTOP 40\r\nWIDTH 200\r\nHEIGHT 24\r\nENDOBJECT\r\n"
+        + pictureButton(40) + pictureButton(120));
+    QFile launch(folder + "/" + name + ".txt");
+    launch.open(QIODevice::WriteOnly);
+    launch.write(name.toUtf8() + ".zel\r\n");
+}
+
+void MovePointer(Display* x, QPoint to)
+{
+    XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, to.x(), to.y());
+    XFlush(x);
+}
+
+// The CPU seconds ZEL takes while its input box has the focus and the
+// pointer goes from one picture button to the other every 500 ms.
+double IdleCpuSeconds(const QByteArray& display, const QString& launch, const QString& home, Display* x)
+{
+    QProcess zel;
+    if (!StartShown(zel, ZEL_PROGRAM, { launch }, display, home, x))
+        return -1;
+    QThread::msleep(1000);
+    // A click in the input box gives it the focus: its caret blinks.
+    QProcess::execute("xdotool", { "mousemove", "200", "152", "click", "1" });
+    QThread::msleep(500);
+    const QPoint buttons[] = { QPoint(164, 224), QPoint(244, 224) };
+    const double start = CpuSeconds(zel.processId());
+    for (int step = 0; step < IdleSeconds * 2; ++step) {
+        MovePointer(x, buttons[step % 2]);
+        QThread::msleep(500);
+    }
+    const double seconds = CpuSeconds(zel.processId()) - start;
+    zel.kill();
+    zel.waitForFinished(10000);
+    return seconds;
+}
+
+// Alternating rounds of the two skins under openbox.
+double IdleRatio(const QByteArray& display, const QString& folder, const QString& home, Display* x)
+{
+    QImage up(48, 48, QImage::Format_RGB32);
+    up.fill(QColor(200, 60, 60));
+    up.save(folder + "/up.bmp", "BMP");
+    QImage over(48, 48, QImage::Format_RGB32);
+    over.fill(QColor(60, 200, 60));
+    over.save(folder + "/over.bmp", "BMP");
+    WriteIdleMoxlet(folder, "idlealpha", "ALPHABLENDBITMAP 'skin.png'");
+    WriteIdleMoxlet(folder, "idlebitmap", "BITMAP 'skin.bmp'");
+    QProcess manager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(display));
+    environment.insert("HOME", home);
+    manager.setProcessEnvironment(environment);
+    manager.start("openbox", {});
+    if (!manager.waitForStarted(10000))
+        return -1;
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished(5000);
+    });
+    QThread::msleep(1000);
+    double alpha = 0;
+    double bitmap = 0;
+    for (int round = 0; round < IdleRounds; ++round) {
+        const double a = IdleCpuSeconds(display, folder + "/idlealpha.txt", home, x);
+        const double b = IdleCpuSeconds(display, folder + "/idlebitmap.txt", home, x);
+        if (a < 0 || b <= 0)
+            return -1;
+        alpha += a;
+        bitmap += b;
+    }
+    std::printf("CPU over %d s: PNG skin %.3f s, bitmap skin %.3f s\n", IdleSeconds, alpha / IdleRounds, bitmap / IdleRounds);
+    return alpha / bitmap;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,10 +379,15 @@ int main(int argc, char** argv)
 
     const double drag = DragRatio(folder.path(), x);
     const double memory = MemoryRatio(display, folder.path(), home.path(), x);
+    const double largeMemory = LargeMemoryRatio(display, folder.path(), home.path(), x);
+    const double idle = IdleRatio(display, folder.path(), home.path(), x);
     XCloseDisplay(x);
     xvfb.terminate();
     xvfb.waitForFinished(5000);
     std::printf("drag ratio %.3f\n", drag);
     std::printf("memory ratio %.3f\n", memory);
-    return drag > 0 && drag < 1.3 && memory > 0 && memory < 1.3 ? 0 : 1;
+    std::printf("memory ratio 4096 x 4096 %.3f\n", largeMemory);
+    std::printf("idle ratio R %.3f\n", idle);
+    const bool memoryHolds = memory > 0 && memory < 1.3 && largeMemory > 0 && largeMemory < 1.3;
+    return drag > 0 && drag < 1.3 && memoryHolds && idle > 0 && idle < 1.2 ? 0 : 1;
 }

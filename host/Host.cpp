@@ -10,6 +10,8 @@ Host::Host(Platform& platform_)
     , frmLoading(CreateForm(FormKind::Loading, platform_.screen))
 {
     clipChildren1.attach(frmMain.get());
+    for (Form* form : { frmStartUp.get(), frmMain.get(), frmLoading.get() })
+        form->setDiagnosticHandler([this](const QString& where, const QString& message) { AddDiagnostic(where, message); });
 }
 
 Host::~Host() = default;

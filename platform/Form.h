@@ -91,17 +91,30 @@ public:
 
     // The per-pixel alpha picture, the whole content of the window. Where a
     // compositing manager runs it shows with its alpha as it is; without one
-    // the window shows its pixels of alpha 128 or more, opaque in their own
-    // colour, and is cut to them. The window switches between the two when a
-    // compositing manager starts or stops. A null picture ends it.
+    // the window shows its pixels of alpha above 0 blended over the
+    // desktop's published background picture where there is one (again
+    // after each move and each change of that picture), and otherwise its
+    // pixels of alpha 128 or more, opaque in their own colour. The window is
+    // cut to what it shows, so the mouse passes through the rest. It
+    // switches when a compositing manager starts or stops. A null picture
+    // ends it.
     virtual void setAlphaPicture(const QImage& picture) = 0;
     virtual bool hasAlphaPicture() const = 0;
     // The alpha picture shows with its alpha (a compositing manager runs).
     virtual bool isComposited() const = 0;
 
+    // What the window paints under its controls, at full opacity, in place
+    // of its back colour: the skin it lies over, so that the controls' soft
+    // edges blend with the skin and never with the colour key. A null
+    // picture ends it.
+    virtual void setUnderlayPicture(const QImage& picture) = 0;
+
     // A layered window with a colour key: the pixels it draws in the key
-    // colour are transparent and let the mouse through. Constant alpha 255
-    // is none.
+    // colour are transparent and let the mouse through. What it draws is
+    // known without looking at its pixels: its visible controls' shapes
+    // (less a picture box's pixels in the key colour), its own picture's
+    // pixels that are not the key colour, less the area the clip surface
+    // covers. Constant alpha 255 is none.
     virtual void setLayered(bool on) = 0;
     virtual bool isLayered() const = 0;
     virtual void setLayerAttributes(const std::optional<QColor>& key, int constantAlpha) = 0;
@@ -135,6 +148,10 @@ public:
     virtual void setSystemCloseHandler(std::function<void()> handler) = 0;
     // Asks the system to close the window, as the user would.
     virtual void closeThroughSystem() = 0;
+
+    // Told what the window met that the author should know of (a region
+    // too complex for the window system, simplified), with the window's name.
+    virtual void setDiagnosticHandler(std::function<void(const QString& where, const QString& message)> handler) = 0;
 
     // The window as it looks, pixels outside the mask transparent.
     virtual QImage grabImage() = 0;

@@ -19,18 +19,21 @@ QColor MaskQColor(const MaskColor& mask) { return QColor(mask.red, mask.green, m
 
 }
 
+// Two colours, one bit a pixel: a thirty-second of the picture's memory.
 QImage BuildMaskImage(const QImage& picture, QRgb maskColor)
 {
     const QImage source = picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    QImage mask(source.size(), QImage::Format_ARGB32);
-    const QRgb opaque = 0xff000000u | (maskColor & RGB_MASK);
-    const QRgb black = 0xff000000u;
+    QImage mask(source.size(), QImage::Format_Mono);
+    mask.setColorTable({ qRgb(0, 0, 0), 0xff000000u | (maskColor & RGB_MASK) });
+    mask.fill(0);
     const int width = source.width();
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = (in[x] >> 24) == 0xffu ? opaque : black;
+        uchar* out = mask.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if ((in[x] >> 24) == 0xffu)
+                out[x >> 3] |= uchar(0x80u >> (x & 7));
+        }
     }
     return mask;
 }
@@ -87,6 +90,7 @@ void UndoBackShaping(Host& host)
     if (pair.picturesHeld) {
         pair.layerPicture = QImage();
         pair.bgPic = QImage();
+        host.frmMain->setUnderlayPicture(QImage());
         host.frmStartUp->setWindowEvents({});
         pair.picturesHeld = false;
     }
@@ -103,6 +107,9 @@ void PrepareAlphaOverlay(Host& host, const QImage& maskImage)
     Form& main = *host.frmMain;
     const ScreenMetrics& screen = host.platform.screen;
     main.setBackColor(MaskQColor(host.maskColor));
+    // Under its controls the window shows the skin rather than the mask
+    // colour, so their soft edges blend with the skin, never with the key.
+    main.setUnderlayPicture(host.alphaPair.layerPicture);
     main.setWidth(PixelsToTwips(maskImage.width(), screen.twipsPerPixelX));
     main.setHeight(PixelsToTwips(maskImage.height(), screen.twipsPerPixelY));
     host.clipChildren1.setMaskPicture(maskImage);

@@ -26,7 +26,8 @@ struct AlphaPair {
 };
 
 // The mask image: same size as the picture, every pixel opaque, the mask
-// colour where the picture's alpha is 255 and black elsewhere.
+// colour where the picture's alpha is 255 and black elsewhere; one bit a
+// pixel.
 QImage BuildMaskImage(const QImage& picture, QRgb maskColor);
 
 // The PNG, decoded before anything changes; nullopt when the location gives
@@ -41,7 +42,8 @@ void DrawAlphaWindow(Host& host, const QImage& picture);
 // window keeps showing what it showed.
 void UndoBackShaping(Host& host);
 // frmMain takes the mask image's size, the mask colour as its colour and
-// colour key, and ClipChildren1 the mask image as its mask picture.
+// colour key, the PNG as what it shows under its controls, and
+// ClipChildren1 the mask image as its mask picture.
 void PrepareAlphaOverlay(Host& host, const QImage& maskImage);
 
 void SetLayeredStyle(Form& window, bool on);

@@ -1,10 +1,11 @@
 #include "host/window/ClipChildren.h"
 
 #include "platform/Form.h"
+#include "platform/RegionLimit.h"
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRegion>
-#include <vector>
+#include <cstdint>
 
 namespace {
 
@@ -14,31 +15,14 @@ constexpr uint32_t Magenta = 0x00FF00FFu;
 
 }
 
-// Runs per row, which QRegion takes as they come.
+// Not simplified here: the window that is handed the region simplifies it
+// and says so.
 QRegion MaskRegion(const QImage& picture, QRgb color)
 {
-    const QImage pixels = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32
-        ? picture
-        : picture.convertToFormat(QImage::Format_RGB32);
     const QRgb key = color & RGB_MASK;
-    const int width = pixels.width();
-    std::vector<QRect> runs;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        int x = 0;
-        while (x < width) {
-            while (x < width && (row[x] & RGB_MASK) == key)
-                ++x;
-            const int start = x;
-            while (x < width && (row[x] & RGB_MASK) != key)
-                ++x;
-            if (x > start)
-                runs.emplace_back(start, y, x - start, 1);
-        }
-    }
-    QRegion region;
-    region.setRects(runs.data(), static_cast<int>(runs.size()));
-    return region;
+    return RegionOfPixels(
+        picture, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; }, SIZE_MAX)
+        .region;
 }
 
 uint32_t ColorValue(const QColor& color)

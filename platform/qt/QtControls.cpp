@@ -1,5 +1,6 @@
 #include "platform/qt/QtControls.h"
 
+#include "platform/RegionLimit.h"
 #include "platform/WindowLimits.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int EnterKeyAscii = 13;
+// The key-coloured pixels kept for a control: of its normal, over and down
+// pictures.
+constexpr std::size_t KeptKeyPixels = 3;
 
 // The system's mouse button numbers: 1 left, 2 right, 4 middle, added up
 // when several are held.
@@ -266,12 +270,33 @@ void QtControl::setVisible(bool visible)
 void QtControl::setMask(const std::optional<QRegion>& region)
 {
     m_mask = region;
-    if (!m_widget)
-        return;
-    if (region)
-        m_widget->setMask(WidgetMask(*region));
-    else
-        m_widget->clearMask();
+    if (m_widget) {
+        if (region) {
+            const LimitedRegion limited = LimitRegion(*region);
+            if (limited.simplified() && m_watch.regionSimplified)
+                m_watch.regionSimplified(limited.originalCount);
+            m_widget->setMask(WidgetMask(limited.region));
+        } else {
+            m_widget->clearMask();
+        }
+    }
+    if (m_watch.shapeChanged)
+        m_watch.shapeChanged();
+}
+
+QRegion QtControl::pictureKeyPixels(QRgb key)
+{
+    key &= RGB_MASK;
+    const qint64 picture = m_picture.cacheKey();
+    for (const KeyPixels& kept : m_keyPixels) {
+        if (kept.picture == picture && kept.key == key)
+            return kept.pixels;
+    }
+    if (m_keyPixels.size() == KeptKeyPixels)
+        m_keyPixels.erase(m_keyPixels.begin());
+    m_keyPixels.push_back(
+        { picture, key, RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
+    return m_keyPixels.back().pixels;
 }
 
 QString QtControl::caption() const
@@ -312,6 +337,8 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         if (m_kind == ControlKind::ShpButton)
             box->resize(ClampedExtent(picture.width()), ClampedExtent(picture.height()));
     }
+    if (m_watch.shapeChanged)
+        m_watch.shapeChanged();
 }
 
 void QtControl::setEvents(ControlEvents events)

@@ -5,9 +5,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRgb>
 #include <QWidget>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -131,6 +135,19 @@ public:
 
     QWidget* widget() const { return m_widget; }
 
+    // What the window that carries the control hears of it: its shape or
+    // picture changed; a region given to it had more rectangles than a
+    // widget holds and was simplified.
+    struct Watch {
+        std::function<void()> shapeChanged;
+        std::function<void(std::size_t rectangles)> regionSimplified;
+    };
+    void setWatch(Watch watch) { m_watch = std::move(watch); }
+    // The pixels of the current picture that are exactly the colour, in
+    // the control's pixels. Kept for the last few pictures, so that a
+    // button going back and forth between its pictures finds them again.
+    QRegion pictureKeyPixels(QRgb key);
+
 private:
     ControlKind m_kind;
     int m_index;
@@ -141,6 +158,13 @@ private:
     std::optional<QRegion> m_mask;
     QString m_pictureLocation;
     QImage m_picture;
+    Watch m_watch;
+    struct KeyPixels {
+        qint64 picture;
+        QRgb key;
+        QRegion pixels;
+    };
+    std::vector<KeyPixels> m_keyPixels;
 };
 
 // A new hidden control of one of the widget kinds (not the browser) on the

@@ -1,5 +1,6 @@
 #include "platform/qt/QtForm_p.h"
 
+#include "platform/RegionLimit.h"
 #include "platform/WindowLimits.h"
 #include "platform/qt/BrowserLoader.h"
 #include "platform/qt/TaskbarHints.h"
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
@@ -30,54 +32,67 @@ int TwipsToExtent(int twips, double twipsPerPixel)
     return std::max(1, ClampedExtent(static_cast<int64_t>(RoundHalfEven(twips / twipsPerPixel))));
 }
 
-// The pixels of the image that pass the test, as runs per row.
-template <typename Keep> QRegion RegionOfPixels(const QImage& image, Keep keep)
+// Rows of a picture converted at a time while it is painted: the copy
+// stays small whatever the picture's size.
+constexpr int RowsPerPaint = 256;
+
+// The rectangle of the picture, each pixel changed by `change`.
+template <typename Change> QImage PieceOf(const QImage& picture, const QRect& rect, Change change)
 {
-    std::vector<QRect> runs;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && !keep(row[x]))
-                ++x;
-            const int start = x;
-            while (x < image.width() && keep(row[x]))
-                ++x;
-            if (x > start)
-                runs.emplace_back(start, y, x - start, 1);
-        }
+    QImage piece = picture.copy(rect).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < piece.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        for (int x = 0; x < piece.width(); ++x)
+            row[x] = change(row[x]);
     }
-    QRegion region;
-    region.setRects(runs.data(), static_cast<int>(runs.size()));
-    return region;
+    return piece;
+}
+
+// Every pixel opaque in its own colour.
+QImage OpaquePiece(const QImage& picture, const QRect& rect)
+{
+    return PieceOf(picture, rect, [](QRgb pixel) { return pixel | 0xff000000u; });
 }
 
 // Without a compositing manager an ARGB window shows its premultiplied
-// pixels over black: the alpha picture's pixels of alpha 128 or more are
-// drawn opaque in their own colour instead, and the rest is cut away.
-QImage OpaqueFallback(const QImage& picture)
+// pixels over black: the pixels of alpha 128 or more are drawn opaque in
+// their own colour instead, and the rest is cut away.
+QImage SolidPiece(const QImage& picture, const QRect& rect)
 {
-    QImage opaque = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < opaque.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(opaque.scanLine(y));
-        for (int x = 0; x < opaque.width(); ++x)
-            row[x] = qAlpha(row[x]) >= 128 ? (row[x] | 0xff000000u) : 0u;
-    }
-    return opaque;
+    return PieceOf(picture, rect, [](QRgb pixel) { return qAlpha(pixel) >= 128 ? (pixel | 0xff000000u) : 0u; });
 }
 
+QString FormName(FormKind kind)
+{
+    switch (kind) {
+    case FormKind::StartUp:
+        return QStringLiteral("frmStartUp");
+    case FormKind::Main:
+        return QStringLiteral("frmMain");
+    case FormKind::Loading:
+        break;
+    }
+    return QStringLiteral("frmLoading");
+}
+
+bool IsPictureBox(ControlKind kind) { return kind == ControlKind::GrfButton || kind == ControlKind::ShpButton; }
+
 // Qt takes an empty mask for no mask at all; an empty region must leave
-// nothing of the window, so it gets one pixel outside itself.
-void ApplyWidgetRegion(QWidget& widget, const std::optional<QRegion>& region)
+// nothing of the window, so it gets one pixel outside itself. A region of
+// more rectangles than the window system holds is simplified; the result is
+// the count it had then, 0 otherwise.
+std::size_t ApplyWidgetRegion(QWidget& widget, const std::optional<QRegion>& region)
 {
     if (!region) {
         if (!widget.mask().isEmpty())
             widget.clearMask();
-        return;
+        return 0;
     }
-    const QRegion mask = region->isEmpty() ? QRegion(-1, -1, 1, 1) : *region;
+    const LimitedRegion limited = LimitRegion(*region);
+    const QRegion mask = limited.region.isEmpty() ? QRegion(-1, -1, 1, 1) : limited.region;
     if (widget.mask() != mask)
         widget.setMask(mask);
+    return limited.simplified() ? limited.originalCount : 0;
 }
 
 std::optional<QRegion> Intersected(const std::optional<QRegion>& a, const std::optional<QRegion>& b)
@@ -122,9 +137,61 @@ private:
     QtForm& m_form;
 };
 
+// The mask-coloured surface (ClipChildren1). It paints only where the window
+// shows: wherever it draws, the colour key leaves nothing of the window, so
+// the pixels under it would only take memory.
+class ClipSurfaceWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRegion area = event->region();
+        if (const QRegion windowMask = window()->mask(); !windowMask.isEmpty())
+            area &= windowMask.translated(-pos());
+        if (area.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setClipRegion(area);
+        painter.fillRect(area.boundingRect(), palette().window());
+    }
+};
+
+// What the colour key leaves of the window follows its controls' places,
+// sizes and visibility; paints (a caret, a hover) change none of it.
+class ControlShapeFilter : public QObject {
+public:
+    explicit ControlShapeFilter(std::function<void()> changed)
+        : m_changed(std::move(changed))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            m_changed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 FormWidget::FormWidget()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
+    // The paint event fills what shows itself; left to Qt, the whole window
+    // would be filled first, and a large window that shows little would hold
+    // its full size in memory.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FormWidget::setPicture(const QImage& picture)
@@ -139,10 +206,17 @@ void FormWidget::setBackColor(const QColor& color)
     update();
 }
 
-void FormWidget::setAlphaPicture(const QImage& picture, bool withAlpha)
+void FormWidget::setAlphaPicture(const QImage& picture, AlphaLook look, const QImage& under)
 {
     m_alphaPicture = picture;
-    m_withAlpha = withAlpha;
+    m_look = look;
+    m_under = under;
+    update();
+}
+
+void FormWidget::setUnderlay(const QImage& picture)
+{
+    m_underlay = picture;
     update();
 }
 
@@ -152,36 +226,66 @@ void FormWidget::addCoveringChild(QWidget* child)
     m_coveringChildren.emplace_back(child);
 }
 
-void FormWidget::paintEvent(QPaintEvent*)
+// Only what the window shows is painted: the pixels a mask cuts away are
+// never touched, so a large skin costs no memory where nothing shows.
+void FormWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    const QRegion area = mask().isEmpty() ? event->region() : event->region() & mask();
     if (!m_alphaPicture.isNull()) {
-        // The picture's own alpha replaces what the window held.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.drawImage(QPoint(0, 0), m_alphaPicture);
+        paintAlphaPicture(painter, area);
         return;
     }
-    painter.fillRect(rect(), m_backColor.isValid() ? QBrush(m_backColor) : palette().window());
+    painter.setClipRegion(area);
+    const QRect bounds = area.boundingRect();
+    painter.fillRect(bounds, m_backColor.isValid() ? QBrush(m_backColor) : palette().window());
     if (!m_picture.isNull())
         painter.drawImage(QPoint(0, 0), m_picture);
+    if (!m_underlay.isNull())
+        paintUnderlay(painter, bounds);
 }
 
-QImage FormWidget::drawnImage()
+// The picture's own alpha replaces what the window held.
+void FormWidget::paintAlphaPicture(QPainter& painter, const QRegion& area)
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.fillRect(rect(), m_backColor.isValid() ? QBrush(m_backColor) : palette().window());
-    if (!m_picture.isNull())
-        painter.drawImage(QPoint(0, 0), m_picture);
-    // In stacking order, each child within its own region.
+    painter.setClipRegion(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect bounds = area.boundingRect();
+    switch (m_look) {
+    case AlphaLook::Composited:
+        painter.fillRect(bounds, Qt::transparent);
+        painter.drawImage(QPoint(0, 0), m_alphaPicture);
+        break;
+    case AlphaLook::OverRoot:
+        painter.drawImage(QPoint(0, 0), m_under);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), m_alphaPicture);
+        break;
+    case AlphaLook::Solid: {
+        painter.fillRect(bounds, Qt::transparent);
+        const QRect shown = bounds & m_alphaPicture.rect();
+        for (int top = shown.top(); top <= shown.bottom(); top += RowsPerPaint) {
+            const QRect band(shown.left(), top, shown.width(), std::min(RowsPerPaint, shown.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), SolidPiece(m_alphaPicture, band));
+        }
+        break;
+    }
+    }
+}
+
+// Under each control the skin shows at full opacity, so a control's soft
+// edges blend with it.
+void FormWidget::paintUnderlay(QPainter& painter, const QRect& area)
+{
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child && !child->isWindow() && child->isVisibleTo(this))
-            child->render(&painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        if (!child || child->isWindow() || child->isHidden()
+            || std::find(m_coveringChildren.begin(), m_coveringChildren.end(), child) != m_coveringChildren.end())
+            continue;
+        const QRect under = child->geometry() & area & m_underlay.rect();
+        if (!under.isEmpty())
+            painter.drawImage(under.topLeft(), OpaquePiece(m_underlay, under));
     }
-    return image;
 }
 
 void FormWidget::resizeEvent(QResizeEvent* event)
@@ -226,6 +330,10 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     m_keyTimer.setSingleShot(true);
     m_keyTimer.setInterval(0);
     QObject::connect(&m_keyTimer, &QTimer::timeout, [this] { applyColorKey(); });
+    m_blendTimer.setSingleShot(true);
+    m_blendTimer.setInterval(0);
+    QObject::connect(&m_blendTimer, &QTimer::timeout, [this] { showAlphaPicture(); });
+    m_controlFilter = std::make_unique<ControlShapeFilter>([this] { scheduleColorKey(); });
     applyWindowFlags();
     WatchTaskbarHints(m_widget);
     if (kind == FormKind::Main)
@@ -244,6 +352,7 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
 QtForm::~QtForm()
 {
     m_compositing.reset();
+    m_rootPicture.reset();
     if (m_widget)
         m_widget->removeEventFilter(m_eventFilter.get());
     m_controls.clear();
@@ -253,9 +362,8 @@ QtForm::~QtForm()
 // It lies above every control: each new control goes below it.
 void QtForm::createClipSurface()
 {
-    m_clipSurface = new QWidget(m_widget);
+    m_clipSurface = new ClipSurfaceWidget(m_widget);
     m_clipSurface->setObjectName(QStringLiteral("ClipChildren1"));
-    m_clipSurface->setAutoFillBackground(true);
     m_clipSurface->hide();
     m_widget->addCoveringChild(m_clipSurface);
 }
@@ -417,41 +525,86 @@ std::optional<QRegion> QtForm::shownRegion() const { return Intersected(Intersec
 // of its alpha picture all leave.
 void QtForm::applyWidgetMask()
 {
-    if (m_widget)
-        ApplyWidgetRegion(*m_widget, shownRegion());
+    if (!m_widget)
+        return;
+    if (const std::size_t rectangles = ApplyWidgetRegion(*m_widget, shownRegion()))
+        reportSimplified(QStringLiteral("shape"), rectangles);
+}
+
+void QtForm::reportSimplified(const QString& what, std::size_t rectangles)
+{
+    std::size_t& reported = m_reportedCounts[what];
+    if (reported == rectangles || !m_diagnosticHandler)
+        return;
+    reported = rectangles;
+    const QString name = FormName(m_kind);
+    m_diagnosticHandler(name,
+        QStringLiteral("The %1 of %2 holds %3 rectangles, more than the window system takes (%4); it was simplified")
+            .arg(what, name)
+            .arg(rectangles)
+            .arg(MaxRegionRects));
 }
 
 void QtForm::setAlphaPicture(const QImage& picture)
 {
     m_alphaPicture = picture;
+    m_visibleAlphaShape.reset();
+    m_solidAlphaShape.reset();
     if (picture.isNull()) {
         m_compositing.reset();
+        m_rootPicture.reset();
         m_alphaShape.reset();
         if (m_widget)
-            m_widget->setAlphaPicture(QImage(), false);
+            m_widget->setAlphaPicture(QImage(), AlphaLook::Composited);
         applyWidgetMask();
         return;
     }
     if (!m_compositing)
         m_compositing = std::make_unique<CompositingWatch>([this](bool) { showAlphaPicture(); });
+    if (!m_rootPicture)
+        m_rootPicture = std::make_unique<RootPicture>([this] { scheduleRootBlend(); });
     showAlphaPicture();
 }
 
 bool QtForm::isComposited() const { return m_compositing && m_compositing->composited(); }
 
+// The window is cut to the pixels it shows: the mouse passes through the
+// others to what lies below.
 void QtForm::showAlphaPicture()
 {
     if (!m_widget || m_alphaPicture.isNull())
         return;
-    if (isComposited()) {
-        m_alphaShape.reset();
-        m_widget->setAlphaPicture(m_alphaPicture, true);
-    } else {
-        const QImage opaque = OpaqueFallback(m_alphaPicture);
-        m_alphaShape = RegionOfPixels(opaque, [](QRgb pixel) { return qAlpha(pixel) != 0; });
-        m_widget->setAlphaPicture(opaque, false);
-    }
+    std::optional<QImage> under;
+    if (isComposited())
+        m_alphaLook = AlphaLook::Composited;
+    else if ((under = m_rootPicture->pieceUnder(m_widget->geometry())))
+        m_alphaLook = AlphaLook::OverRoot;
+    else
+        m_alphaLook = AlphaLook::Solid;
+    m_widget->setAlphaPicture(m_alphaPicture, m_alphaLook, under.value_or(QImage()));
+    m_alphaShape = alphaShape(m_alphaLook);
     applyWidgetMask();
+}
+
+const QRegion& QtForm::alphaShape(AlphaLook look)
+{
+    std::optional<QRegion>& shape = look == AlphaLook::Solid ? m_solidAlphaShape : m_visibleAlphaShape;
+    if (!shape) {
+        const int least = look == AlphaLook::Solid ? 128 : 1;
+        const LimitedRegion limited = RegionOfPixels(m_alphaPicture, [least](QRgb pixel) { return qAlpha(pixel) >= least; });
+        if (limited.simplified())
+            reportSimplified(QStringLiteral("shape"), limited.originalCount);
+        shape = limited.region;
+    }
+    return *shape;
+}
+
+// Without a compositing manager the desktop picture under the window is
+// blended in again once the window has moved or the picture has changed.
+void QtForm::scheduleRootBlend()
+{
+    if (!m_alphaPicture.isNull() && !isComposited())
+        m_blendTimer.start();
 }
 
 void QtForm::setLayered(bool on)
@@ -485,10 +638,44 @@ void QtForm::applyColorKey()
 {
     if (!m_widget || !m_layered || !m_colorKey)
         return;
-    const QRgb key = m_colorKey->rgb() & RGB_MASK;
-    const QImage drawn = m_widget->drawnImage();
-    m_keyRegion = RegionOfPixels(drawn, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; });
+    m_keyRegion = keyedRegion();
     applyWidgetMask();
+}
+
+QRegion QtForm::keyedRegion()
+{
+    const QRgb key = m_colorKey->rgb() & RGB_MASK;
+    QRegion shown;
+    for (const std::unique_ptr<Control>& control : m_controls) {
+        if (!control->isVisible())
+            continue;
+        const QRect rect(control->left(), control->top(), control->width(), control->height());
+        QRegion shape = control->mask() ? control->mask()->translated(rect.topLeft()) & rect : QRegion(rect);
+        if (auto* box = dynamic_cast<QtControl*>(control.get()); box && IsPictureBox(control->kind())) {
+            // A picture box paints its picture from its corner and nothing
+            // beyond it.
+            shape &= QRect(rect.topLeft(), box->picture().size());
+            shape -= box->pictureKeyPixels(key).translated(rect.topLeft());
+        }
+        shown += shape;
+    }
+    if (!m_picture.isNull()) {
+        if (m_keyOfPicture != key) {
+            m_pictureKeepPixels = RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; }).region;
+            m_keyOfPicture = key;
+        }
+        shown += m_pictureKeepPixels;
+    }
+    if (m_clipSurface && !m_clipSurface->isHidden())
+        shown -= m_clipRegion ? *m_clipRegion : QRegion(m_widget->rect());
+    return shown & m_widget->rect();
+}
+
+void QtForm::watchControl(Control& control)
+{
+    if (auto* widgetControl = dynamic_cast<QtControl*>(&control))
+        widgetControl->setWatch({ [this] { scheduleColorKey(); },
+            [this](std::size_t rectangles) { reportSimplified(QStringLiteral("control shape"), rectangles); } });
 }
 
 // The offscreen platform has no stacking order of its windows.
@@ -526,6 +713,8 @@ bool QtForm::filterWindowEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Move:
+        if (m_alphaLook == AlphaLook::OverRoot)
+            scheduleRootBlend();
         if (m_windowEvents.moved)
             m_windowEvents.moved();
         break;
@@ -553,9 +742,9 @@ bool QtForm::filterWindowEvent(QEvent* event)
         if (m_windowEvents.activated && m_widget->isActiveWindow())
             m_windowEvents.activated();
         break;
-    case QEvent::UpdateRequest:
-    case QEvent::LayoutRequest:
     case QEvent::ChildAdded:
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(m_controlFilter.get());
         scheduleColorKey();
         break;
     case QEvent::Show:
@@ -609,14 +798,23 @@ void QtForm::setCursor(const QCursor& cursor)
 void QtForm::setPicture(const QImage& picture)
 {
     m_picture = picture;
+    m_keyOfPicture.reset();
+    m_pictureKeepPixels = QRegion();
     if (m_widget)
         m_widget->setPicture(picture);
+    scheduleColorKey();
 }
 
 void QtForm::setBackColor(const QColor& color)
 {
     if (m_widget)
         m_widget->setBackColor(color);
+}
+
+void QtForm::setUnderlayPicture(const QImage& picture)
+{
+    if (m_widget)
+        m_widget->setUnderlay(picture);
 }
 
 void QtForm::setClipSurface(const QColor& color, bool visible)
@@ -627,12 +825,23 @@ void QtForm::setClipSurface(const QColor& color, bool visible)
     palette.setColor(QPalette::Window, color);
     m_clipSurface->setPalette(palette);
     m_clipSurface->setVisible(visible);
+    scheduleColorKey();
 }
 
+// The window leaves out what the surface draws, exactly as the surface
+// draws it: both take the simplified region.
 void QtForm::setClipSurfaceRegion(const std::optional<QRegion>& region)
 {
+    m_clipRegion.reset();
+    if (region) {
+        const LimitedRegion limited = LimitRegion(*region);
+        if (limited.simplified())
+            reportSimplified(QStringLiteral("ClipChildren1 mask"), limited.originalCount);
+        m_clipRegion = limited.region;
+    }
     if (m_clipSurface)
-        ApplyWidgetRegion(*m_clipSurface, region);
+        ApplyWidgetRegion(*m_clipSurface, m_clipRegion);
+    scheduleColorKey();
 }
 
 void QtForm::setLabelVisible(bool visible)
@@ -690,6 +899,7 @@ Control* QtForm::createControl(ControlKind kind, int index)
     if (!control)
         return nullptr;
     control->setVisible(false);
+    watchControl(*control);
     applyClassCursor(*control);
     if (m_clipSurface)
         m_clipSurface->raise();

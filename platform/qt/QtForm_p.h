@@ -3,15 +3,28 @@
 #include "platform/Form.h"
 #include "platform/qt/CompositingWatch.h"
 #include "platform/qt/QtControls.h"
+#include "platform/qt/RootPicture.h"
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class QLabel;
+
+// How the alpha window shows its picture.
+enum class AlphaLook {
+    // With its alpha, for a compositing manager to blend.
+    Composited,
+    // Its pixels of alpha 128 or more, opaque in their own colour.
+    Solid,
+    // Blended over the desktop picture that lies under it.
+    OverRoot,
+};
 
 // The top-level widget behind a form: paints the back colour and the picture,
 // keeps its surfaces over the whole client area, and passes close requests to
@@ -22,11 +35,10 @@ public:
 
     void setPicture(const QImage& picture);
     void setBackColor(const QColor& color);
-    // The alpha picture replaces back colour and picture; with
-    // withAlpha false it is drawn as it stands, opaque where it is.
-    void setAlphaPicture(const QImage& picture, bool withAlpha);
-    // The window as it draws itself, without its mask.
-    QImage drawnImage();
+    // The alpha picture replaces back colour and picture; `under` is the
+    // desktop picture under the window for AlphaLook::OverRoot.
+    void setAlphaPicture(const QImage& picture, AlphaLook look, const QImage& under = {});
+    void setUnderlay(const QImage& picture);
     void setCloseHook(std::function<void(QCloseEvent*)> hook) { m_closeHook = std::move(hook); }
     // Children that cover the client area and follow its size.
     void addCoveringChild(QWidget* child);
@@ -42,10 +54,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void paintAlphaPicture(QPainter& painter, const QRegion& area);
+    void paintUnderlay(QPainter& painter, const QRect& area);
+
     QImage m_picture;
     QColor m_backColor;
     QImage m_alphaPicture;
-    bool m_withAlpha = false;
+    AlphaLook m_look = AlphaLook::Composited;
+    QImage m_under;
+    QImage m_underlay;
     std::function<void(QCloseEvent*)> m_closeHook;
     std::vector<QPointer<QWidget>> m_coveringChildren;
     ControlEventSink m_events;
@@ -94,12 +111,17 @@ public:
     QImage picture() const override { return m_picture; }
     void setPicture(const QImage& picture) override;
     void setBackColor(const QColor& color) override;
+    void setUnderlayPicture(const QImage& picture) override;
 
     void setClipSurface(const QColor& color, bool visible) override;
     void setClipSurfaceRegion(const std::optional<QRegion>& region) override;
     void setLabelVisible(bool visible) override;
 
     void setSystemCloseHandler(std::function<void()> handler) override;
+    void setDiagnosticHandler(std::function<void(const QString& where, const QString& message)> handler) override
+    {
+        m_diagnosticHandler = std::move(handler);
+    }
     void closeThroughSystem() override;
 
     void setAlphaPicture(const QImage& picture) override;
@@ -141,9 +163,14 @@ private:
     void handleClose(QCloseEvent* event);
     bool filterWindowEvent(QEvent* event);
     void showAlphaPicture();
+    const QRegion& alphaShape(AlphaLook look);
+    void scheduleRootBlend();
     void scheduleColorKey();
     void applyColorKey();
+    QRegion keyedRegion();
+    void watchControl(Control& control);
     void applyWidgetMask();
+    void reportSimplified(const QString& what, std::size_t rectangles);
     void applyClassCursor(Control& control);
     friend class FormEventFilter;
 
@@ -166,12 +193,29 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls;
     QImage m_alphaPicture;
     std::unique_ptr<CompositingWatch> m_compositing;
+    std::unique_ptr<RootPicture> m_rootPicture;
     std::optional<QRegion> m_alphaShape;
+    // The picture's pixels of alpha above 0, and of 128 or more; made on
+    // first use for each picture.
+    std::optional<QRegion> m_visibleAlphaShape;
+    std::optional<QRegion> m_solidAlphaShape;
+    AlphaLook m_alphaLook = AlphaLook::Composited;
+    QTimer m_blendTimer;
     bool m_layered = false;
     std::optional<QColor> m_colorKey;
     // The pixels the colour key leaves of the window.
     std::optional<QRegion> m_keyRegion;
     QTimer m_keyTimer;
+    // Where the clip surface draws; nullopt everywhere.
+    std::optional<QRegion> m_clipRegion;
+    // The form picture's pixels that are not the key colour, for that key.
+    std::optional<QRgb> m_keyOfPicture;
+    QRegion m_pictureKeepPixels;
+    std::unique_ptr<QObject> m_controlFilter;
+    std::function<void(const QString&, const QString&)> m_diagnosticHandler;
+    // The rectangle count last reported for each region, so a region that is
+    // applied again is not reported again.
+    std::map<QString, std::size_t> m_reportedCounts;
     bool m_captured = false;
     WindowEvents m_windowEvents;
     std::unique_ptr<QObject> m_eventFilter;

@@ -2,6 +2,7 @@
 // Moxlet's caption, a click with real X input runs a button's script, and
 // closing the window the way a window manager does ends ZEL.
 #include "tests/e2e/MoxletFolder.h"
+#include "tests/e2e/XDesktop.h"
 #include "tests/e2e/XWindowClose.h"
 #include "tests/e2e/ZelOnXvfb.h"
 #include <QBuffer>
@@ -18,11 +19,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -154,66 +150,6 @@ TEST(ZelUnderXvfb, ShowsTheMoxletAndEndsWhenItsWindowIsClosed)
     EXPECT_EQ(zel.exitCode(), 0) << zel.readAllStandardError().toStdString();
 }
 
-// A connection of the test's own to the display: it paints the root window
-// in one colour (as its background and as the root pixmap a compositing
-// manager draws) and reads the screen's pixels.
-class ScreenRoot {
-public:
-    explicit ScreenRoot(const QByteArray& display)
-        : m_display(XOpenDisplay(display.constData()))
-    {
-    }
-    ~ScreenRoot()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    ScreenRoot(const ScreenRoot&) = delete;
-    ScreenRoot& operator=(const ScreenRoot&) = delete;
-
-    bool isOpen() const { return m_display != nullptr; }
-
-    void paint(QRgb color)
-    {
-        const Window root = DefaultRootWindow(m_display);
-        XColor x { 0, uint16_t(qRed(color) * 257), uint16_t(qGreen(color) * 257), uint16_t(qBlue(color) * 257),
-            DoRed | DoGreen | DoBlue, 0 };
-        XAllocColor(m_display, DefaultColormap(m_display, DefaultScreen(m_display)), &x);
-        const Pixmap tile = XCreatePixmap(m_display, root, 1, 1, DefaultDepth(m_display, DefaultScreen(m_display)));
-        const GC gc = XCreateGC(m_display, tile, 0, nullptr);
-        XSetForeground(m_display, gc, x.pixel);
-        XFillRectangle(m_display, tile, gc, 0, 0, 1, 1);
-        XFreeGC(m_display, gc);
-        for (const char* name : { "_XROOTPMAP_ID", "_XSETROOT_ID" }) {
-            const Atom atom = XInternAtom(m_display, name, False);
-            XChangeProperty(
-                m_display, root, atom, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&tile), 1);
-        }
-        XSetWindowBackground(m_display, root, x.pixel);
-        XClearWindow(m_display, root);
-        XSync(m_display, False);
-    }
-
-    QRgb pixel(int x, int y)
-    {
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return 0;
-        const unsigned long value = XGetPixel(image, 0, 0);
-        XDestroyImage(image);
-        return qRgb(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
-    }
-
-    bool composited()
-    {
-        const Atom selection = XInternAtom(m_display, "_NET_WM_CM_S0", False);
-        return XGetSelectionOwner(m_display, selection) != None;
-    }
-
-private:
-    Display* m_display;
-};
-
 // 100 x 80 pixels: a soft shadow of alpha 100 over most of it, a green band
 // of alpha 160 and a red face of alpha 255.
 QByteArray AlphaSkinBytes()
@@ -239,33 +175,6 @@ const QPoint Face(150, 140);
 const QPoint Band(115, 113);
 const QPoint Shadow(107, 170);
 const QPoint Outside(300, 300);
-
-bool Near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 && std::abs(qBlue(a) - qBlue(b)) <= 4;
-}
-
-std::string Text(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).toStdString(); }
-
-// Waits until the screen pixel has the colour; the colour it had last.
-QRgb WaitForPixel(ScreenRoot& root, QPoint at, QRgb expected)
-{
-    QRgb seen = 0;
-    QDeadlineTimer deadline(10000);
-    do {
-        seen = root.pixel(at.x(), at.y());
-        if (Near(seen, expected))
-            break;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return seen;
-}
-
-QRgb Blend(QRgb over, int alpha, QRgb under)
-{
-    const auto mix = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
-    return qRgb(mix(qRed(over), qRed(under)), mix(qGreen(over), qGreen(under)), mix(qBlue(over), qBlue(under)));
-}
 
 struct AlphaRun {
     explicit AlphaRun(const QByteArray& display)
