@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -113,6 +114,7 @@ public:
     std::optional<QRegion> shownRegion() const override;
 
     void raise() override;
+    void stackUnder(Form& above) override;
     void captureMouse() override;
     void releaseMouse() override;
     bool hasMouseCapture() const override { return m_captured; }
@@ -135,11 +137,13 @@ private:
     void createClipSurface();
     void createLoadingLabel();
     void applyPosition();
+    bool followSystemMove();
     void applySize();
     void applyWindowFlags();
     Qt::WindowFlags windowFlags() const;
     void handleClose(QCloseEvent* event);
-    bool filterWindowEvent(QEvent* event);
+    bool filterWindowEvent(QObject* watched, QEvent* event);
+    void afterEventLoopTurn(const std::function<void()> WindowEvents::*handler);
     void showAlphaPicture();
     void scheduleColorKey();
     void applyColorKey();
@@ -160,6 +164,9 @@ private:
     bool m_loaded = false;
     bool m_topmost = false;
     bool m_appWindow = false;
+    // The places the program moved the window to that the window system has
+    // not yet reported, oldest first.
+    std::deque<QPoint> m_requestedPlaces;
     std::optional<QRegion> m_mask;
     QImage m_picture;
     std::function<void()> m_closeHandler;

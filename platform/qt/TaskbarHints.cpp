@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -81,10 +83,23 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
     return root;
 }
 
-// A mapped window asks the window manager for a change of two states (the
-// second may be none).
-void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
-    xcb_atom_t second)
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The native window of a shown top-level widget; none while it is hidden.
+xcb_window_t MappedWindowOf(const QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return XCB_WINDOW_NONE;
+    return xcb_window_t(window->windowHandle()->winId());
+}
+
+// A client message to the window manager about the window, as the
+// freedesktop requests are sent.
+void SendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, std::array<uint32_t, 5> data)
 {
     const xcb_window_t root = RootOf(connection, window);
     if (root == XCB_WINDOW_NONE)
@@ -94,22 +109,28 @@ void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
     message.format = 32;
     message.window = window;
     message.type = messageType;
-    message.data.data32[0] = action;
-    message.data.data32[1] = first;
-    message.data.data32[2] = second;
-    message.data.data32[3] = SourceApplication;
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
 
+// A mapped window asks the window manager for a change of two states (the
+// second may be none).
+void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
+    xcb_atom_t second)
+{
+    SendToWindowManager(connection, window, messageType, { action, first, second, SourceApplication, 0 });
+}
+
 class TaskbarHintsFilter : public QObject {
 public:
-    TaskbarHintsFilter(QWidget* window, xcb_connection_t* connection)
+    TaskbarHintsFilter(QWidget* window, xcb_connection_t* connection, std::function<bool()> skip)
         : QObject(window)
         , m_window(window)
         , m_connection(connection)
         , m_atoms(InternStateAtoms(connection))
+        , m_skip(std::move(skip))
     {
     }
 
@@ -125,7 +146,7 @@ protected:
 private:
     void applyStates()
     {
-        const bool skip = m_window->windowType() == Qt::Tool;
+        const bool skip = m_skip();
         const bool above = m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         const auto window = xcb_window_t(m_window->windowHandle()->winId());
         WriteStates(m_connection, window, m_atoms, skip);
@@ -148,14 +169,48 @@ private:
     QPointer<QWidget> m_window;
     xcb_connection_t* m_connection;
     StateAtoms m_atoms;
+    std::function<bool()> m_skip;
 };
 
 }
 
-void WatchTaskbarHints(QWidget* window)
+void WatchTaskbarHints(QWidget* window, std::function<bool()> skip)
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    if (xcb_connection_t* connection = X11Connection())
+        window->installEventFilter(new TaskbarHintsFilter(window, connection, std::move(skip)));
+}
+
+void RequestSkipTaskbar(QWidget* window, bool skip)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
         return;
-    window->installEventFilter(new TaskbarHintsFilter(window, x11->connection()));
+    const StateAtoms atoms = InternStateAtoms(connection);
+    RequestStates(connection, native, atoms.state, skip ? StateAdd : StateRemove, atoms.skipTaskbar, atoms.skipPager);
+}
+
+// A client may not restack its window against a window that the window
+// manager's frame keeps from being its sibling: it sends the window manager
+// the configure request the server would have made.
+void RequestStackBelow(QWidget* window, QWidget* above)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    const xcb_window_t sibling = MappedWindowOf(above);
+    if (!connection || native == XCB_WINDOW_NONE || sibling == XCB_WINDOW_NONE)
+        return;
+    const xcb_window_t root = RootOf(connection, native);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    xcb_configure_request_event_t request {};
+    request.response_type = XCB_CONFIGURE_REQUEST;
+    request.stack_mode = XCB_STACK_MODE_BELOW;
+    request.parent = root;
+    request.window = native;
+    request.sibling = sibling;
+    request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
 }
