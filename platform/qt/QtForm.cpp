@@ -545,7 +545,17 @@ void QtForm::raise()
     m_widget->activateWindow();
 }
 
-void QtForm::stackUnder(Form& above) { RequestStackBelow(m_widget, WidgetOf(above)); }
+// Window managers differ in what they make of a restack against a sibling;
+// each raises a window that asks for it, so the two are raised in turn.
+void QtForm::stackUnder(Form& above)
+{
+    QWidget* aboveWidget = WidgetOf(above);
+    if (!m_widget || !m_widget->isVisible() || !aboveWidget || !aboveWidget->isVisible()
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    m_widget->raise();
+    aboveWidget->raise();
+}
 
 void QtForm::captureMouse()
 {

@@ -135,10 +135,11 @@ public:
     }
 
 protected:
-    // The show event comes before the window is mapped.
+    // The program's show event comes before the window is mapped; the
+    // system's (a restore) comes for a window that keeps its states.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous() && m_window->windowHandle())
             applyStates();
         return false;
     }
@@ -188,29 +189,4 @@ void RequestSkipTaskbar(QWidget* window, bool skip)
         return;
     const StateAtoms atoms = InternStateAtoms(connection);
     RequestStates(connection, native, atoms.state, skip ? StateAdd : StateRemove, atoms.skipTaskbar, atoms.skipPager);
-}
-
-// A client may not restack its window against a window that the window
-// manager's frame keeps from being its sibling: it sends the window manager
-// the configure request the server would have made.
-void RequestStackBelow(QWidget* window, QWidget* above)
-{
-    xcb_connection_t* connection = X11Connection();
-    const xcb_window_t native = MappedWindowOf(window);
-    const xcb_window_t sibling = MappedWindowOf(above);
-    if (!connection || native == XCB_WINDOW_NONE || sibling == XCB_WINDOW_NONE)
-        return;
-    const xcb_window_t root = RootOf(connection, native);
-    if (root == XCB_WINDOW_NONE)
-        return;
-    xcb_configure_request_event_t request {};
-    request.response_type = XCB_CONFIGURE_REQUEST;
-    request.stack_mode = XCB_STACK_MODE_BELOW;
-    request.parent = root;
-    request.window = native;
-    request.sibling = sibling;
-    request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
 }

@@ -14,6 +14,3 @@ void WatchTaskbarHints(QWidget* window, std::function<bool()> skip);
 // window manager re-iconifies a window that is hidden and shown again, so
 // the states of a mapped window change only through these requests.
 void RequestSkipTaskbar(QWidget* window, bool skip);
-
-// Asks the window manager to stack a shown window directly below another.
-void RequestStackBelow(QWidget* window, QWidget* above);
