@@ -8,7 +8,6 @@
 #include <QDataStream>
 #include <QImage>
 #include <QPainter>
-#include <QScopeGuard>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -212,23 +211,31 @@ TEST(AlphaPairUnderWindowManager, ABitmapMoxletMovedByTheWindowManagerDragsAndOp
 
     desktop.xdotool({ "windowmove", QString::number(window), "300", "200" });
     ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(300, 200); })) << Text(PlaceOf(x, window));
-    DragBy(desktop, QPoint(400, 270), QPoint(20, 10));
-    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(320, 210); })) << Text(PlaceOf(x, window));
 
-    ClickAt(desktop, PlaceOf(x, window) + QPoint(40, 22));
+    ClickAt(desktop, QPoint(340, 222));
     unsigned long child = 0;
     EXPECT_TRUE(WindowManagerDesktop::waitFor([&] {
         const std::vector<unsigned long> found = x.windowsNamed("Child");
         child = found.empty() ? 0 : found.front();
         return child && x.wmState(child) == 1;
     }, 20000)) << "the child Moxlet did not show";
-    const auto closeChild = qScopeGuard([&] {
-        if (child)
-            RequestWindowClose(desktop.display(), child);
-    });
-    if (child)
-        EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, child) == PlaceOf(x, window); }))
-            << "child at " << Text(PlaceOf(x, child)) << ", Moxlet at " << Text(PlaceOf(x, window));
+    if (child) {
+        EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, child) == QPoint(300, 200); }))
+            << "child at " << Text(PlaceOf(x, child));
+        RequestWindowClose(desktop.display(), child);
+    }
+
+    // Every step of the drag goes from where the window is.
+    desktop.xdotool({ "mousemove", "400", "270", "mousedown", "1" });
+    QThread::msleep(300);
+    desktop.xdotool({ "mousemove", "410", "275" });
+    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(310, 205); }, 3000))
+        << Text(PlaceOf(x, window));
+    desktop.xdotool({ "mousemove", "420", "280" });
+    QThread::msleep(200);
+    desktop.xdotool({ "mouseup", "1" });
+    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(320, 210); })) << Text(PlaceOf(x, window));
+    EXPECT_TRUE(zel.isRunning()) << zel.said();
 }
 
 // MINIMIZE on a Moxlet without a taskbar button, then a restore request as a

@@ -47,9 +47,14 @@ QString WindowName(Display* display, Window window)
 
 }
 
+// A window may go between the question and the answer (a Moxlet that
+// closes): the answer is then empty, and the test goes on.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 XServerAnswers::XServerAnswers(const QByteArray& display)
     : m_display(XOpenDisplay(display.constData()))
 {
+    XSetErrorHandler(IgnoreError);
 }
 
 XServerAnswers::~XServerAnswers()
