@@ -32,6 +32,8 @@ struct WindowEvents {
     // The window system moved the window (a window manager's drag); comes
     // after moved.
     std::function<void()> movedBySystem {};
+    // The window manager put the window on another desktop.
+    std::function<void()> desktopChanged {};
 };
 
 // A frameless top-level window of the host. Position and size are held in
@@ -122,6 +124,8 @@ public:
     virtual void raise() = 0;
     // The window directly below the other one in the stacking order.
     virtual void stackUnder(Form& above) = 0;
+    // The window on the desktop the other one is on.
+    virtual void moveToDesktopOf(Form& other) = 0;
     // All mouse input goes to this window until it is released.
     virtual void captureMouse() = 0;
     virtual void releaseMouse() = 0;

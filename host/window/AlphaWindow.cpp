@@ -90,8 +90,15 @@ void DrawAlphaWindow(Host& host, const QImage& picture)
                 if (host.alphaBackgroundOn)
                     host.frmMain->raise();
             },
-        // A window manager's move of the PNG moves the objects with it.
+        .minimized = {},
+        // A window manager's move of the PNG moves the objects with it, to
+        // another desktop too.
         .movedBySystem = [&host] { StartUpWindowMoved(host); },
+        .desktopChanged =
+            [&host] {
+                if (host.alphaBackgroundOn)
+                    host.frmMain->moveToDesktopOf(*host.frmStartUp);
+            },
     });
 }
 

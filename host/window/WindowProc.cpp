@@ -40,6 +40,8 @@ void SubclassMainWindow(Host& host)
         // below it again.
         .activated = [&host] { host.frmStartUp->stackUnder(*host.frmMain); },
         .minimized = [&host] { MainWindowMinimized(host); },
+        .movedBySystem = {},
+        .desktopChanged = [&host] { host.frmStartUp->moveToDesktopOf(*host.frmMain); },
     });
 }
 

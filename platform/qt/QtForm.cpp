@@ -241,6 +241,10 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     QObject::connect(&m_keyTimer, &QTimer::timeout, [this] { applyColorKey(); });
     applyWindowFlags();
     WatchTaskbarHints(m_widget, [this] { return !m_appWindow; });
+    WatchDesktop(m_widget, [this] {
+        if (m_windowEvents.desktopChanged)
+            m_windowEvents.desktopChanged();
+    });
     if (kind == FormKind::Main)
         createClipSurface();
     if (kind == FormKind::Loading) {
@@ -555,6 +559,13 @@ void QtForm::stackUnder(Form& above)
         return;
     m_widget->raise();
     aboveWidget->raise();
+}
+
+void QtForm::moveToDesktopOf(Form& other)
+{
+    const std::optional<uint32_t> desktop = DesktopOf(WidgetOf(other));
+    if (desktop && desktop != DesktopOf(m_widget))
+        RequestDesktop(m_widget, *desktop);
 }
 
 void QtForm::captureMouse()

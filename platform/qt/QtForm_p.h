@@ -115,6 +115,7 @@ public:
 
     void raise() override;
     void stackUnder(Form& above) override;
+    void moveToDesktopOf(Form& other) override;
     void captureMouse() override;
     void releaseMouse() override;
     bool hasMouseCapture() const override { return m_captured; }

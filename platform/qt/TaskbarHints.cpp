@@ -1,5 +1,7 @@
 #include "platform/qt/TaskbarHints.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -173,6 +176,43 @@ private:
     std::function<bool()> m_skip;
 };
 
+// The window manager writes the desktop of a window into its property; Qt
+// watches the property changes of its windows, and so does this filter.
+class DesktopWatchFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    DesktopWatchFilter(QWidget* window, xcb_connection_t* connection, std::function<void()> changed)
+        : QObject(window)
+        , m_window(window)
+        , m_desktop(Atom(connection, "_NET_WM_DESKTOP"))
+        , m_changed(std::move(changed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DesktopWatchFilter() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom == m_desktop && notify->window == MappedWindowOf(m_window) && m_changed)
+            QTimer::singleShot(0, this, [this] { m_changed(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    xcb_atom_t m_desktop;
+    std::function<void()> m_changed;
+};
+
 }
 
 void WatchTaskbarHints(QWidget* window, std::function<bool()> skip)
@@ -189,4 +229,35 @@ void RequestSkipTaskbar(QWidget* window, bool skip)
         return;
     const StateAtoms atoms = InternStateAtoms(connection);
     RequestStates(connection, native, atoms.state, skip ? StateAdd : StateRemove, atoms.skipTaskbar, atoms.skipPager);
+}
+
+void WatchDesktop(QWidget* window, std::function<void()> changed)
+{
+    if (xcb_connection_t* connection = X11Connection())
+        new DesktopWatchFilter(window, connection, std::move(changed));
+}
+
+std::optional<uint32_t> DesktopOf(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(connection, 0, native, Atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::optional<uint32_t> desktop;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 4)
+        desktop = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return desktop;
+}
+
+void RequestDesktop(QWidget* window, uint32_t desktop)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
+        return;
+    SendToWindowManager(connection, native, Atom(connection, "_NET_WM_DESKTOP"), { desktop, SourceApplication, 0, 0, 0 });
 }

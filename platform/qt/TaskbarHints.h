@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,3 +16,12 @@ void WatchTaskbarHints(QWidget* window, std::function<bool()> skip);
 // window manager re-iconifies a window that is hidden and shown again, so
 // the states of a mapped window change only through these requests.
 void RequestSkipTaskbar(QWidget* window, bool skip);
+
+// Calls changed each time the window manager puts the shown window on
+// another desktop.
+void WatchDesktop(QWidget* window, std::function<void()> changed);
+// The desktop the window manager keeps the shown window on; nullopt when
+// it keeps none.
+std::optional<uint32_t> DesktopOf(QWidget* window);
+// Asks the window manager to put the shown window on that desktop.
+void RequestDesktop(QWidget* window, uint32_t desktop);

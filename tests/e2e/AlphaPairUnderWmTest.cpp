@@ -375,6 +375,34 @@ TEST(AlphaPairUnderWindowManager, AClickOnAnObjectBringsThePngDirectlyBelowIt)
         << zel.said();
 }
 
+// The window manager puts either window on another desktop: the other one
+// goes along.
+TEST(AlphaPairUnderWindowManager, ADesktopChangeOfEitherWindowTakesBoth)
+{
+    START_DESKTOP(desktop, Compositor::None);
+    MoxletFolder moxlet;
+    moxlet.write("skin.png", SkinPng());
+    moxlet.write("desktops.zel", QByteArray("TITLE 'Desktops'\r\n") + AlphaForm);
+    ZelOnDesktop zel(desktop, moxlet.launch("desktops.zel"));
+    const Pair pair = WaitForPair(desktop, "Desktops", zel);
+    ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+    XServerAnswers& x = desktop.x();
+    ASSERT_EQ(x.desktop(pair.main), 0);
+
+    const struct {
+        unsigned long moved;
+        unsigned long follower;
+        long desktop;
+    } steps[] = { { pair.main, pair.startUp, 1 }, { pair.startUp, pair.main, 2 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.moved == pair.main ? "frmMain moved" : "frmStartUp moved");
+        desktop.xdotool({ "set_desktop_for_window", QString::number(step.moved), QString::number(step.desktop) });
+        EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return x.desktop(step.moved) == step.desktop && x.desktop(step.follower) == step.desktop; }))
+            << "frmMain on " << x.desktop(pair.main) << ", frmStartUp on " << x.desktop(pair.startUp);
+    }
+    EXPECT_TRUE(zel.isRunning()) << zel.said();
+}
+
 // Switching to a bitmap that cannot be loaded leaves the alpha background
 // as it was: the PNG shows and drags the pair.
 TEST(AlphaPairUnderWindowManager, ABitmapThatCannotBeLoadedKeepsThePairWorking)
