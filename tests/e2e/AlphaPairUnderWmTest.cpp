@@ -4,8 +4,8 @@
 // the pointer's cursors, each seen in the X server's answers.
 #include "tests/e2e/WindowManagerRun.h"
 #include "tests/e2e/XWindowClose.h"
+#include "tests/support/PlainBitmap.h"
 #include <QBuffer>
-#include <QDataStream>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -34,23 +34,6 @@ QByteArray SkinPng()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    return bytes;
-}
-
-// An uncompressed 24-bit BMP of one colour.
-QByteArray PlainBitmap(int width, int height)
-{
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(54 + rowBytes * height) << quint32(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0) << quint32(rowBytes * height)
-        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
-    const QByteArray row(rowBytes, char(0x50));
-    for (int y = 0; y < height; ++y)
-        out.writeRawData(row.constData(), row.size());
     return bytes;
 }
 
@@ -91,7 +74,10 @@ Pair WaitForPair(WindowManagerDesktop& desktop, const QString& caption, ZelOnDes
 
 QPoint PlaceOf(XServerAnswers& x, unsigned long window) { return x.geometry(window).topLeft(); }
 
-bool PairAt(XServerAnswers& x, const Pair& pair, QPoint at) { return PlaceOf(x, pair.main) == at && PlaceOf(x, pair.startUp) == at; }
+bool PairAt(XServerAnswers& x, const Pair& pair, QPoint at)
+{
+    return PlaceOf(x, pair.main) == at && PlaceOf(x, pair.startUp) == at;
+}
 
 std::string Places(XServerAnswers& x, const Pair& pair)
 {
@@ -141,14 +127,39 @@ bool StackedAsOne(XServerAnswers& x, const Pair& pair)
 
 std::string CompositorName(Compositor compositor) { return compositor == Compositor::None ? "openbox" : "openbox + xcompmgr"; }
 
-#define START_DESKTOP(desktop, compositor)                                                                                            \
-    if (const QString missing = WindowManagerDesktop::missingProgram(compositor); !missing.isEmpty()) {                               \
-        GTEST_SKIP() << missing.toStdString() << " is not installed";                                                                \
-    }                                                                                                                                 \
-    WindowManagerDesktop desktop(compositor);                                                                                         \
+#define START_DESKTOP(desktop, compositor)                                                                                       \
+    if (const QString missing = WindowManagerDesktop::missingProgram(compositor); !missing.isEmpty()) {                          \
+        GTEST_SKIP() << missing.toStdString() << " is not installed";                                                            \
+    }                                                                                                                            \
+    WindowManagerDesktop desktop(compositor);                                                                                    \
     ASSERT_TRUE(desktop.isRunning()) << "no X server with " << CompositorName(compositor) << " could be started"
 
-const char* const AlphaForm = "OBJECT FORM\r\n NAME main\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n";
+const char* const AlphaForm
+    = "OBJECT FORM\r\n NAME main\r\n LEFT 100\r\n TOP 100\r\n ALPHABLENDBITMAP 'skin.png'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n";
+
+// A button over the PNG's face, at (120, 120) to (170, 144) on the screen.
+const char* const GoButton = "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\n";
+
+// The alpha Moxlet, its directives before the form and its objects after
+// it, running on the desktop with both of its windows shown.
+struct AlphaMoxletRun {
+    AlphaMoxletRun(WindowManagerDesktop& desktop, const QString& caption, const QByteArray& directives, const QByteArray& objects)
+        : zel(desktop, Write(moxlet, caption, directives, objects))
+        , pair(WaitForPair(desktop, caption, zel))
+    {
+    }
+    static QString Write(
+        const MoxletFolder& folder, const QString& caption, const QByteArray& directives, const QByteArray& objects)
+    {
+        folder.write("skin.png", SkinPng());
+        folder.write("alpha.zel", "TITLE '" + caption.toUtf8() + "'\r\n" + directives + AlphaForm + objects);
+        return folder.launch("alpha.zel");
+    }
+
+    MoxletFolder moxlet;
+    ZelOnDesktop zel;
+    Pair pair;
+};
 
 // A move by the window manager, of either window, moves both; the next drag
 // by the PNG starts from the new place.
@@ -158,16 +169,14 @@ TEST(AlphaPairUnderWindowManager, AWindowManagersMoveOfEitherWindowMovesThePair)
         Compositor compositor;
         bool startUpByAltDrag;
     };
-    for (const Case& c : { Case { Compositor::None, false }, Case { Compositor::None, true }, Case { Compositor::Xcompmgr, false },
-             Case { Compositor::Xcompmgr, true } }) {
+    for (const Case& c : { Case { Compositor::None, false }, Case { Compositor::None, true },
+             Case { Compositor::Xcompmgr, false }, Case { Compositor::Xcompmgr, true } }) {
         SCOPED_TRACE(CompositorName(c.compositor) + (c.startUpByAltDrag ? ", alt-drag of the PNG" : ", move of frmMain"));
         START_DESKTOP(desktop, c.compositor);
-        MoxletFolder moxlet;
-        moxlet.write("skin.png", SkinPng());
-        moxlet.write("moves.zel", QByteArray("TITLE 'Moves'\r\n") + AlphaForm);
-        ZelOnDesktop zel(desktop, moxlet.launch("moves.zel"));
-        const Pair pair = WaitForPair(desktop, "Moves", zel);
-        ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+        AlphaMoxletRun run(desktop, "Moves", "", "");
+        ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+        const Pair& pair = run.pair;
+        ZelOnDesktop& zel = run.zel;
         XServerAnswers& x = desktop.x();
         ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return PairAt(x, pair, QPoint(100, 100)); })) << Places(x, pair);
 
@@ -203,22 +212,29 @@ TEST(AlphaPairUnderWindowManager, ABitmapMoxletMovedByTheWindowManagerDragsAndOp
     ZelOnDesktop zel(desktop, moxlet.launch("bitmap.zel"));
     XServerAnswers& x = desktop.x();
     unsigned long window = 0;
-    ASSERT_TRUE(WindowManagerDesktop::waitFor([&] {
-        const std::vector<unsigned long> found = x.windowsNamed("Bitmap");
-        window = found.empty() ? 0 : found.front();
-        return window && x.wmState(window) == 1 && PlaceOf(x, window) == QPoint(100, 100);
-    }, 20000)) << zel.said();
+    ASSERT_TRUE(WindowManagerDesktop::waitFor(
+        [&] {
+            const std::vector<unsigned long> found = x.windowsNamed("Bitmap");
+            window = found.empty() ? 0 : found.front();
+            return window && x.wmState(window) == 1 && PlaceOf(x, window) == QPoint(100, 100);
+        },
+        20000))
+        << zel.said();
 
     desktop.xdotool({ "windowmove", QString::number(window), "300", "200" });
-    ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(300, 200); })) << Text(PlaceOf(x, window));
+    ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(300, 200); }))
+        << Text(PlaceOf(x, window));
 
     ClickAt(desktop, QPoint(340, 222));
     unsigned long child = 0;
-    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] {
-        const std::vector<unsigned long> found = x.windowsNamed("Child");
-        child = found.empty() ? 0 : found.front();
-        return child && x.wmState(child) == 1;
-    }, 20000)) << "the child Moxlet did not show";
+    EXPECT_TRUE(WindowManagerDesktop::waitFor(
+        [&] {
+            const std::vector<unsigned long> found = x.windowsNamed("Child");
+            child = found.empty() ? 0 : found.front();
+            return child && x.wmState(child) == 1;
+        },
+        20000))
+        << "the child Moxlet did not show";
     if (child) {
         EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, child) == QPoint(300, 200); }))
             << "child at " << Text(PlaceOf(x, child));
@@ -234,7 +250,8 @@ TEST(AlphaPairUnderWindowManager, ABitmapMoxletMovedByTheWindowManagerDragsAndOp
     desktop.xdotool({ "mousemove", "420", "280" });
     QThread::msleep(200);
     desktop.xdotool({ "mouseup", "1" });
-    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(320, 210); })) << Text(PlaceOf(x, window));
+    EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return PlaceOf(x, window) == QPoint(320, 210); }))
+        << Text(PlaceOf(x, window));
     EXPECT_TRUE(zel.isRunning()) << zel.said();
 }
 
@@ -245,15 +262,12 @@ TEST(AlphaPairUnderWindowManager, ARestoreAfterMinimizeBringsBothWindowsBack)
     for (const Compositor compositor : { Compositor::None, Compositor::Xcompmgr }) {
         SCOPED_TRACE(CompositorName(compositor));
         START_DESKTOP(desktop, compositor);
-        MoxletFolder moxlet;
-        moxlet.write("skin.png", SkinPng());
-        moxlet.write("minimize.zel",
-            QByteArray("TITLE 'Minimize'\r\nSHOWINTASKBAR FALSE\r\n") + AlphaForm
-                + "OBJECT BUTTON\r\n NAME down\r\n CAPTION 'Min'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\n"
-                  " EVENT CLICK\r\n  MINIMIZE\r\n ENDEVENT\r\nENDOBJECT\r\n");
-        ZelOnDesktop zel(desktop, moxlet.launch("minimize.zel"));
-        const Pair pair = WaitForPair(desktop, "Minimize", zel);
-        ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+        AlphaMoxletRun run(desktop, "Minimize", "SHOWINTASKBAR FALSE\r\n",
+            "OBJECT BUTTON\r\n NAME down\r\n CAPTION 'Min'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\n"
+            " EVENT CLICK\r\n  MINIMIZE\r\n ENDEVENT\r\nENDOBJECT\r\n");
+        ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+        const Pair& pair = run.pair;
+        ZelOnDesktop& zel = run.zel;
         XServerAnswers& x = desktop.x();
         ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return x.states(pair.main).contains("_NET_WM_STATE_SKIP_TASKBAR"); }))
             << x.states(pair.main).join(' ').toStdString();
@@ -291,15 +305,11 @@ TEST(AlphaPairUnderWindowManager, APressOnThePngKeepsTheKeyboardWithTheObjects)
     for (const Compositor compositor : { Compositor::None, Compositor::Xcompmgr }) {
         SCOPED_TRACE(CompositorName(compositor));
         START_DESKTOP(desktop, compositor);
-        MoxletFolder moxlet;
-        moxlet.write("skin.png", SkinPng());
-        moxlet.write("typing.zel",
-            QByteArray("TITLE 'Typing'\r\n") + AlphaForm
-                + "OBJECT INPUTBOX\r\n NAME box\r\n LEFT 20\r\n TOP 20\r\n WIDTH 100\r\n HEIGHT 24\r\n"
-                  " EVENT CHANGED\r\n  TITLE box.TEXT\r\n ENDEVENT\r\nENDOBJECT\r\n");
-        ZelOnDesktop zel(desktop, moxlet.launch("typing.zel"));
-        const Pair pair = WaitForPair(desktop, "Typing", zel);
-        ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+        AlphaMoxletRun run(desktop, "Typing", "",
+            "OBJECT INPUTBOX\r\n NAME box\r\n LEFT 20\r\n TOP 20\r\n WIDTH 100\r\n HEIGHT 24\r\n"
+            " EVENT CHANGED\r\n  TITLE box.TEXT\r\n ENDEVENT\r\nENDOBJECT\r\n");
+        ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+        const Pair& pair = run.pair;
         XServerAnswers& x = desktop.x();
 
         ClickAt(desktop, QPoint(170, 132));
@@ -322,22 +332,18 @@ TEST(AlphaPairUnderWindowManager, ASystemCloseAfterAPressOnThePngEndsTheMoxlet)
     for (const bool closeThePng : { false, true }) {
         SCOPED_TRACE(closeThePng ? "WM_DELETE_WINDOW to frmStartUp" : "Alt+F4 after a press on the PNG");
         START_DESKTOP(desktop, Compositor::None);
-        MoxletFolder moxlet;
-        moxlet.write("skin.png", SkinPng());
-        moxlet.write("close.zel",
-            QByteArray("TITLE 'Close'\r\n") + AlphaForm
-                + "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\nENDOBJECT\r\n");
-        ZelOnDesktop zel(desktop, moxlet.launch("close.zel"));
-        const Pair pair = WaitForPair(desktop, "Close", zel);
-        ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+        AlphaMoxletRun run(desktop, "Close", "", QByteArray(GoButton) + "ENDOBJECT\r\n");
+        ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+        const Pair& pair = run.pair;
+        ZelOnDesktop& zel = run.zel;
 
         ClickAt(desktop, QPoint(160, 190));
         if (closeThePng)
             RequestWindowClose(desktop.display(), pair.startUp);
         else
             desktop.xdotool({ "key", "alt+F4" });
-        EXPECT_TRUE(zel.process().waitForFinished(20000)) << "ZEL went on running; frmStartUp WM_STATE "
-                                                          << desktop.x().wmState(pair.startUp);
+        EXPECT_TRUE(zel.process().waitForFinished(20000))
+            << "ZEL went on running; frmStartUp WM_STATE " << desktop.x().wmState(pair.startUp);
         EXPECT_EQ(zel.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(zel.process().exitCode(), 0) << zel.said();
     }
@@ -348,14 +354,10 @@ TEST(AlphaPairUnderWindowManager, ASystemCloseAfterAPressOnThePngEndsTheMoxlet)
 TEST(AlphaPairUnderWindowManager, AClickOnAnObjectBringsThePngDirectlyBelowIt)
 {
     START_DESKTOP(desktop, Compositor::None);
-    MoxletFolder moxlet;
-    moxlet.write("skin.png", SkinPng());
-    moxlet.write("stack.zel",
-        QByteArray("TITLE 'Stacking'\r\n") + AlphaForm
-            + "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\nENDOBJECT\r\n");
-    ZelOnDesktop zel(desktop, moxlet.launch("stack.zel"));
-    const Pair pair = WaitForPair(desktop, "Stacking", zel);
-    ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+    AlphaMoxletRun run(desktop, "Stacking", "", QByteArray(GoButton) + "ENDOBJECT\r\n");
+    ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+    const Pair& pair = run.pair;
+    ZelOnDesktop& zel = run.zel;
     XServerAnswers& x = desktop.x();
     ASSERT_TRUE(WindowManagerDesktop::waitFor([&] { return StackedAsOne(x, pair); }));
 
@@ -380,12 +382,10 @@ TEST(AlphaPairUnderWindowManager, AClickOnAnObjectBringsThePngDirectlyBelowIt)
 TEST(AlphaPairUnderWindowManager, ADesktopChangeOfEitherWindowTakesBoth)
 {
     START_DESKTOP(desktop, Compositor::None);
-    MoxletFolder moxlet;
-    moxlet.write("skin.png", SkinPng());
-    moxlet.write("desktops.zel", QByteArray("TITLE 'Desktops'\r\n") + AlphaForm);
-    ZelOnDesktop zel(desktop, moxlet.launch("desktops.zel"));
-    const Pair pair = WaitForPair(desktop, "Desktops", zel);
-    ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+    AlphaMoxletRun run(desktop, "Desktops", "", "");
+    ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+    const Pair& pair = run.pair;
+    ZelOnDesktop& zel = run.zel;
     XServerAnswers& x = desktop.x();
     ASSERT_EQ(x.desktop(pair.main), 0);
 
@@ -397,8 +397,10 @@ TEST(AlphaPairUnderWindowManager, ADesktopChangeOfEitherWindowTakesBoth)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.moved == pair.main ? "frmMain moved" : "frmStartUp moved");
         desktop.xdotool({ "set_desktop_for_window", QString::number(step.moved), QString::number(step.desktop) });
-        EXPECT_TRUE(WindowManagerDesktop::waitFor([&] { return x.desktop(step.moved) == step.desktop && x.desktop(step.follower) == step.desktop; }))
-            << "frmMain on " << x.desktop(pair.main) << ", frmStartUp on " << x.desktop(pair.startUp);
+        EXPECT_TRUE(WindowManagerDesktop::waitFor([&] {
+            return x.desktop(step.moved) == step.desktop && x.desktop(step.follower) == step.desktop;
+        })) << "frmMain on "
+            << x.desktop(pair.main) << ", frmStartUp on " << x.desktop(pair.startUp);
     }
     EXPECT_TRUE(zel.isRunning()) << zel.said();
 }
@@ -408,15 +410,11 @@ TEST(AlphaPairUnderWindowManager, ADesktopChangeOfEitherWindowTakesBoth)
 TEST(AlphaPairUnderWindowManager, ABitmapThatCannotBeLoadedKeepsThePairWorking)
 {
     START_DESKTOP(desktop, Compositor::None);
-    MoxletFolder moxlet;
-    moxlet.write("skin.png", SkinPng());
-    moxlet.write("switch.zel",
-        QByteArray("TITLE 'Switch'\r\n") + AlphaForm
-            + "OBJECT BUTTON\r\n NAME go\r\n CAPTION 'Go'\r\n LEFT 20\r\n TOP 20\r\n WIDTH 50\r\n HEIGHT 24\r\n"
-              " EVENT CLICK\r\n  main.BITMAP 'missing.bmp'\r\n  main.SETSHAPEBMP\r\n ENDEVENT\r\nENDOBJECT\r\n");
-    ZelOnDesktop zel(desktop, moxlet.launch("switch.zel"));
-    const Pair pair = WaitForPair(desktop, "Switch", zel);
-    ASSERT_TRUE(pair.main && pair.startUp) << zel.said();
+    AlphaMoxletRun run(desktop, "Switch", "",
+        QByteArray(GoButton) + " EVENT CLICK\r\n  main.BITMAP 'missing.bmp'\r\n  main.SETSHAPEBMP\r\n ENDEVENT\r\nENDOBJECT\r\n");
+    ASSERT_TRUE(run.pair.main && run.pair.startUp) << run.zel.said();
+    const Pair& pair = run.pair;
+    ZelOnDesktop& zel = run.zel;
     XServerAnswers& x = desktop.x();
 
     ClickAt(desktop, QPoint(145, 132));
@@ -469,15 +467,20 @@ TEST(AlphaPairUnderWindowManager, EachKindOfObjectShowsItsOwnCursor)
         moxlet.write("cursors.zel",
             "TITLE 'Cursors'\r\n" + c.directives
                 + "OBJECT FORM\r\n LEFT 100\r\n TOP 100\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
-                  "OBJECT BUTTON\r\n NAME text\r\n CAPTION 'Text'\r\n LEFT 10\r\n TOP 10\r\n WIDTH 80\r\n HEIGHT 30\r\nENDOBJECT\r\n"
-                  "OBJECT BUTTON\r\n NAME picture\r\n TYPE GRAPHICAL\r\n BITMAP 'pic.bmp'\r\n LEFT 110\r\n TOP 10\r\nENDOBJECT\r\n"
+                  "OBJECT BUTTON\r\n NAME text\r\n CAPTION 'Text'\r\n LEFT 10\r\n TOP 10\r\n WIDTH 80\r\n HEIGHT "
+                  "30\r\nENDOBJECT\r\n"
+                  "OBJECT BUTTON\r\n NAME picture\r\n TYPE GRAPHICAL\r\n BITMAP 'pic.bmp'\r\n LEFT 110\r\n TOP "
+                  "10\r\nENDOBJECT\r\n"
                   "OBJECT INPUTBOX\r\n NAME box\r\n LEFT 10\r\n TOP 60\r\n WIDTH 120\r\n HEIGHT 24\r\nENDOBJECT\r\n");
         ZelOnDesktop zel(desktop, moxlet.launch("cursors.zel"));
         XServerAnswers& x = desktop.x();
-        ASSERT_TRUE(WindowManagerDesktop::waitFor([&] {
-            const std::vector<unsigned long> found = x.windowsNamed("Cursors");
-            return !found.empty() && x.wmState(found.front()) == 1;
-        }, 20000)) << zel.said();
+        ASSERT_TRUE(WindowManagerDesktop::waitFor(
+            [&] {
+                const std::vector<unsigned long> found = x.windowsNamed("Cursors");
+                return !found.empty() && x.wmState(found.front()) == 1;
+            },
+            20000))
+            << zel.said();
 
         const struct {
             const char* where;
@@ -493,11 +496,13 @@ TEST(AlphaPairUnderWindowManager, EachKindOfObjectShowsItsOwnCursor)
             SCOPED_TRACE(place.where);
             desktop.xdotool({ "mousemove", QString::number(place.at.x()), QString::number(place.at.y()) });
             QString name;
-            EXPECT_TRUE(WindowManagerDesktop::waitFor([&] {
-                name = x.cursorName();
-                return KindOfCursor(name) == place.expected;
-            }, 5000)) << "cursor '"
-                      << name.toStdString() << "'";
+            EXPECT_TRUE(WindowManagerDesktop::waitFor(
+                [&] {
+                    name = x.cursorName();
+                    return KindOfCursor(name) == place.expected;
+                },
+                5000))
+                << "cursor '" << name.toStdString() << "'";
         }
         zel.process().kill();
         zel.process().waitForFinished();

@@ -20,7 +20,7 @@ public:
     // The programs the desktop needs; empty when all are there.
     static QString missingProgram(Compositor compositor)
     {
-        QStringList programs { "Xvfb", "openbox", "xdotool" };
+        QStringList programs { "Xvfb", "openbox", "xdotool", "xprop" };
         if (compositor == Compositor::Xcompmgr)
             programs.append("xcompmgr");
         for (const QString& program : programs) {
@@ -71,19 +71,21 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_server.display());
         environment.insert("HOME", m_home.path());
+        environment.remove("QT_QPA_PLATFORM");
         environment.remove("WAYLAND_DISPLAY");
         return environment;
     }
 
-    // What xdotool prints for the command.
-    QString xdotool(const QStringList& arguments) const
+    // What the program prints on this display.
+    QString output(const QString& program, const QStringList& arguments) const
     {
-        QProcess xdotool;
-        xdotool.setProcessEnvironment(environment());
-        xdotool.start("xdotool", arguments);
-        xdotool.waitForFinished(10000);
-        return QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        process.waitForFinished(10000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
+    QString xdotool(const QStringList& arguments) const { return output("xdotool", arguments); }
 
     // Polls until the condition holds; false when it never did.
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000)
@@ -107,14 +109,7 @@ private:
     }
 
     // A window manager announces itself on the root window.
-    bool managed() const
-    {
-        QProcess xprop;
-        xprop.setProcessEnvironment(environment());
-        xprop.start("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" });
-        xprop.waitForFinished(10000);
-        return xprop.readAllStandardOutput().contains("window id");
-    }
+    bool managed() const { return output("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id"); }
 
     QTemporaryDir m_home;
     XvfbServer m_server;

@@ -17,7 +17,8 @@ std::vector<unsigned long> LongProperty(Display* display, Window window, const c
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
     const Atom property = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data) == Success
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data)
+            == Success
         && data && format == 32) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
         values.assign(items, items + count);
@@ -37,7 +38,8 @@ QString WindowName(Display* display, Window window)
     QString name;
     const Atom property = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &actualType, &format, &count, &after, &data) == Success
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &actualType, &format, &count, &after, &data)
+            == Success
         && data && format == 8)
         name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
     if (data)
@@ -161,8 +163,9 @@ unsigned long XServerAnswers::openWindow(const QRect& place, const QString& name
     hints.height = place.height();
     XSetWMNormalHints(m_display, window, &hints);
     const QByteArray utf8 = name.toUtf8();
-    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), XInternAtom(m_display, "UTF8_STRING", False),
-        8, PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False),
+        XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
     XMapRaised(m_display, window);
     XSync(m_display, False);
     return window;
