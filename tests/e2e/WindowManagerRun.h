@@ -2,8 +2,8 @@
 
 #include "tests/e2e/MoxletFolder.h"
 #include "tests/e2e/XServerAnswers.h"
-#include "tests/e2e/XvfbServer.h"
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,12 +31,14 @@ public:
     }
 
     explicit WindowManagerDesktop(Compositor compositor)
-        : m_server(QStandardPaths::findExecutable("Xvfb"), 260)
-        , m_compositorWanted(compositor)
+        : m_compositorWanted(compositor)
     {
-        if (m_server.display().isEmpty())
+        // Each test program keeps to its own range of display numbers.
+        for (int number = 260; number < 300 && m_display.isEmpty(); ++number)
+            startServer(number);
+        if (m_display.isEmpty())
             return;
-        m_answers = std::make_unique<XServerAnswers>(m_server.display());
+        m_answers = std::make_unique<XServerAnswers>(m_display);
         start(m_manager, "openbox", {});
         waitFor([this] { return managed(); }, 30000);
         if (compositor == Compositor::Xcompmgr) {
@@ -46,7 +48,9 @@ public:
     }
     ~WindowManagerDesktop()
     {
-        for (QProcess* process : { &m_compositor, &m_manager }) {
+        // The test's own connection goes before the server.
+        m_answers.reset();
+        for (QProcess* process : { &m_compositor, &m_manager, &m_server }) {
             if (process->state() == QProcess::NotRunning)
                 continue;
             process->terminate();
@@ -63,13 +67,13 @@ public:
         return m_answers && m_answers->isOpen() && managed()
             && (m_compositor.state() == QProcess::NotRunning) == (m_compositorWanted == Compositor::None);
     }
-    QByteArray display() const { return m_server.display(); }
+    QByteArray display() const { return m_display; }
     XServerAnswers& x() { return *m_answers; }
 
     QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", m_server.display());
+        environment.insert("DISPLAY", m_display);
         environment.insert("HOME", m_home.path());
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("WAYLAND_DISPLAY");
@@ -101,6 +105,23 @@ public:
     }
 
 private:
+    // With -displayfd the server writes its display number to our pipe once
+    // it accepts connections.
+    void startServer(int number)
+    {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return;
+        m_server.start(
+            "Xvfb", { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) { }
+        if (m_server.canReadLine()) {
+            m_display = ":" + m_server.readLine().trimmed();
+            return;
+        }
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
     void start(QProcess& process, const QString& program, const QStringList& arguments)
     {
         process.setProcessEnvironment(environment());
@@ -112,7 +133,8 @@ private:
     bool managed() const { return output("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }).contains("window id"); }
 
     QTemporaryDir m_home;
-    XvfbServer m_server;
+    QProcess m_server;
+    QByteArray m_display;
     Compositor m_compositorWanted;
     std::unique_ptr<XServerAnswers> m_answers;
     QProcess m_manager;

@@ -3,7 +3,6 @@
 // closing the window the way a window manager does ends ZEL.
 #include "tests/e2e/MoxletFolder.h"
 #include "tests/e2e/XWindowClose.h"
-#include "tests/e2e/XvfbServer.h"
 #include <QBuffer>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -25,6 +24,51 @@
 #include <X11/Xutil.h>
 
 namespace {
+
+// An Xvfb server on the first free display number from :90 on.
+class XvfbServer {
+public:
+    explicit XvfbServer(const QString& program)
+    {
+        for (int number = 90; number < 130 && m_display.isEmpty(); ++number)
+            startOn(program, number);
+    }
+    ~XvfbServer()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N", empty when no server could be started.
+    QByteArray display() const { return m_display; }
+
+private:
+    void startOn(const QString& program, int number)
+    {
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return;
+        // With -displayfd the server writes its display number to our pipe
+        // once it accepts connections.
+        m_process.start(
+            program, { QStringLiteral(":%1").arg(number), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd", "1" });
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) { }
+        if (m_process.canReadLine()) {
+            m_display = ":" + m_process.readLine().trimmed();
+            return;
+        }
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QProcess m_process;
+    QByteArray m_display;
+};
 
 // What xdotool prints for the command on that display.
 QString XdoTool(const QByteArray& display, const QStringList& arguments)
@@ -113,7 +157,7 @@ TEST(ZelUnderXvfb, AClickWithRealInputRunsTheButtonsScript)
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to click";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
 
     MoxletFolder moxlet;
@@ -151,7 +195,7 @@ TEST(ZelUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
 
     MoxletFolder moxlet;
@@ -182,7 +226,7 @@ TEST(ZelUnderXvfb, ShowsTheMoxletAndEndsWhenItsWindowIsClosed)
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to find the window";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
 
     MoxletFolder moxlet;
@@ -349,7 +393,7 @@ TEST(ZelUnderXvfb, AnAlphaSkinWithoutACompositingManagerShowsItsShape)
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
     AlphaRun run(server.display());
     ASSERT_TRUE(run.root.isOpen());
@@ -377,7 +421,7 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderXcompmgrBlendsItsShadow)
     const QString xcompmgr = QStandardPaths::findExecutable("xcompmgr");
     if (xvfb.isEmpty() || xcompmgr.isEmpty())
         GTEST_SKIP() << "Xvfb and xcompmgr are needed";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
     AlphaRun run(server.display());
     ASSERT_TRUE(run.root.isOpen());
@@ -423,7 +467,7 @@ TEST(ZelUnderXvfb, AnAlphaSkinUnderAWindowManagerDragsWithItsObjectsOnTop)
     if (xvfb.isEmpty() || openbox.isEmpty())
         GTEST_SKIP() << "Xvfb and openbox are needed";
     ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty()) << "xdotool is needed to drag";
-    XvfbServer server(xvfb, 90);
+    XvfbServer server(xvfb);
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
     AlphaRun run(server.display());
     ASSERT_TRUE(run.root.isOpen());
