@@ -154,8 +154,8 @@ private:
         const bool above = m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         const auto window = xcb_window_t(m_window->windowHandle()->winId());
         WriteStates(m_connection, window, m_atoms, skip);
-        // Once the event that shows the window is done, it is mapped. The
-        // taskbar switch hides and shows the window at once, and a window
+        // Once the event that shows the window is done, it is mapped. A
+        // change of the topmost band hides and shows the window at once, and a window
         // manager that clears the states of a withdrawn window may do so
         // after they were written for the new map: asking again mends that,
         // for the topmost state too.
