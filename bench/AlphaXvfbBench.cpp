@@ -1,12 +1,13 @@
-// Under Xvfb: 200 hook drag steps of the alpha window pair against 200 steps
-// that move two plain frameless Qt windows of the same sizes by the same
-// offsets, each step done when the X server reports both windows at their
-// new place; the resident memory of ZEL on a Moxlet with a 600 x 400 PNG
-// skin against the same Moxlet with a bitmap skin, and on a Moxlet with a
-// 4096 x 4096 PNG skin against a bare frameless ARGB Qt window showing the
-// same PNG; and, under openbox, the CPU time ZEL takes over 20 s with a
-// focused input box while the pointer moves between two picture buttons
-// every 500 ms, with the PNG skin against the bitmap skin.
+// Under Xvfb: rounds of 50 hook drag steps of the alpha window pair against
+// rounds of 50 steps that move two plain frameless Qt windows of the same
+// sizes by the same offsets, each step done when the X server reports both
+// windows at their new place, the median of the rounds' ratios; the resident
+// memory of ZEL on a Moxlet with a 600 x 400 PNG skin against the same
+// Moxlet with a bitmap skin, and on a Moxlet with a 4096 x 4096 PNG skin
+// against a bare frameless ARGB Qt window showing the same PNG; and, under
+// openbox, the CPU time ZEL takes over 20 s with a focused input box while
+// the pointer moves between two picture buttons every 500 ms, with the PNG
+// skin against the bitmap skin.
 #include "BenchEnvironment.h"
 #include "bench/BenchXvfb.h"
 #include "bench/ProcessCpu.h"
@@ -29,17 +30,22 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
+#include <vector>
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
 
 namespace {
 
-constexpr int Steps = 200;
-constexpr int Rounds = 5;
+// Short rounds of each side in turn: a busy machine slows both sides of a
+// round alike, and the median round ratio leaves out the rounds it hit
+// hardest.
+constexpr int Steps = 50;
+constexpr int Rounds = 21;
 
 QImage Skin(int width, int height)
 {
@@ -119,8 +125,14 @@ double PlainMoveSeconds(QWidget& first, QWidget& second, Display* display)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The drag, timed in rounds that alternate between the two kinds; the best
-// round of each counts.
+// The drag, timed in rounds that alternate between the two kinds, which go
+// first in turn; the median of the rounds' ratios counts.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double DragRatio(const QString& folder, Display* display)
 {
     RecordingMessageBoxService messages;
@@ -152,18 +164,27 @@ double DragRatio(const QString& folder, Display* display)
     while (settle.elapsed() < 500)
         QCoreApplication::processEvents();
 
-    double hook = 1e9;
-    double plain = 1e9;
+    std::vector<double> ratios;
+    std::vector<double> hooks;
+    std::vector<double> plains;
     for (int round = 0; round < Rounds; ++round) {
-        const double h = HookDragSeconds(host, display);
-        const double p = PlainMoveSeconds(first, second, display);
-        if (h < 0 || p < 0)
+        double h = 0;
+        double p = 0;
+        if (round % 2 == 0) {
+            h = HookDragSeconds(host, display);
+            p = PlainMoveSeconds(first, second, display);
+        } else {
+            p = PlainMoveSeconds(first, second, display);
+            h = HookDragSeconds(host, display);
+        }
+        if (h <= 0 || p <= 0)
             return -1;
-        hook = std::min(hook, h);
-        plain = std::min(plain, p);
+        ratios.push_back(h / p);
+        hooks.push_back(h);
+        plains.push_back(p);
     }
-    std::printf("drag step: hook %.1f us, plain %.1f us\n", hook / Steps * 1e6, plain / Steps * 1e6);
-    return hook / plain;
+    std::printf("drag step (median): hook %.1f us, plain %.1f us\n", Median(hooks) / Steps * 1e6, Median(plains) / Steps * 1e6);
+    return Median(ratios);
 }
 
 // Lets the X server's events go by until a window is mapped.

@@ -24,13 +24,23 @@ struct WindowEvents {
     std::function<void()> moved;
     // The window was resized or restored from the minimised state.
     std::function<void()> sizeRestored;
-    // The window was activated (a click on it raises it).
+    // The window was activated or pressed (the system raises a window that
+    // is clicked).
     std::function<void()> activated;
+    // The window was minimised.
+    std::function<void()> minimized {};
+    // The window system moved the window (a window manager's drag); comes
+    // after moved.
+    std::function<void()> movedBySystem {};
+    // The window manager put the window on another desktop.
+    std::function<void()> desktopChanged {};
 };
 
 // A frameless top-level window of the host. Position and size are held in
 // twips; left and top may hold UnsetPosition, which the window keeps as a
-// value without moving there.
+// value without moving there. Left and top follow the moves the window
+// system makes (a window manager's drag or placement) as well as the
+// program's own.
 class Form {
 public:
     virtual ~Form() = default;
@@ -66,8 +76,8 @@ public:
     virtual bool isTopmost() const = 0;
     virtual void setTopmost(bool on) = 0;
 
-    // The application-window style bit. The taskbar sees a change only when
-    // the window is shown anew (SetTaskbarButton does that).
+    // The application-window style bit: the window has a taskbar button. A
+    // shown window changes it in place, without being hidden.
     virtual bool hasAppWindowStyle() const = 0;
     virtual void setAppWindowStyle(bool on) = 0;
 
@@ -123,8 +133,12 @@ public:
     // together, in window pixels; nullopt when it is the whole window.
     virtual std::optional<QRegion> shownRegion() const = 0;
 
-    // The window over every other of the program's windows.
+    // The window over every other of the program's windows, and active.
     virtual void raise() = 0;
+    // The window directly below the other one in the stacking order.
+    virtual void stackUnder(Form& above) = 0;
+    // The window on the desktop the other one is on.
+    virtual void moveToDesktopOf(Form& other) = 0;
     // All mouse input goes to this window until it is released.
     virtual void captureMouse() = 0;
     virtual void releaseMouse() = 0;

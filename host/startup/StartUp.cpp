@@ -459,6 +459,9 @@ StartOutcome StartHost(Host& host, const QString& commandLine)
     LoadStartUpForm(host);
     host.maskColor = MaskColor {};
     host.frmMain->setSystemCloseHandler([&host] { UnloadMainForm(host); });
+    // The PNG of an alpha background is the Moxlet's skin: closing it through
+    // the system closes the Moxlet.
+    host.frmStartUp->setSystemCloseHandler([&host] { UnloadMainForm(host); });
     AttachFormEvents(host);
     const StartOutcome outcome = ShowMainForm(host, commandLine);
     if (host.nothingLoaded) {

@@ -17,6 +17,13 @@ int PixelsToTwips(int pixels, double twipsPerPixel) { return static_cast<int>(Ro
 
 QColor MaskQColor(const MaskColor& mask) { return QColor(mask.red, mask.green, mask.blue); }
 
+void StartUpWindowMoved(Host& host)
+{
+    Form& startUp = *host.frmStartUp;
+    if (host.alphaBackgroundOn && (startUp.left() != host.frmMain->left() || startUp.top() != host.frmMain->top()))
+        host.frmMain->setPosition(startUp.left(), startUp.top());
+}
+
 }
 
 // Two colours, one bit a pixel: a thirty-second of the picture's memory.
@@ -76,12 +83,26 @@ void DoBackShaping(Host& host, const QImage& picture)
 void DrawAlphaWindow(Host& host, const QImage& picture)
 {
     host.frmStartUp->setAlphaPicture(picture);
-    // A window manager raises the window that is clicked: the objects stay
-    // above it.
-    host.frmStartUp->setWindowEvents(WindowEvents { {}, {}, [&host] {
-                                                       if (host.alphaBackgroundOn)
-                                                           host.frmMain->raise();
-                                                   } });
+    host.frmStartUp->setWindowEvents(WindowEvents {
+        .moved = {},
+        .sizeRestored = {},
+        // A window manager raises the window that is clicked: the objects
+        // stay above it.
+        .activated =
+            [&host] {
+                if (host.alphaBackgroundOn)
+                    host.frmMain->raise();
+            },
+        .minimized = {},
+        // A window manager's move of the PNG moves the objects with it, to
+        // another desktop too.
+        .movedBySystem = [&host] { StartUpWindowMoved(host); },
+        .desktopChanged =
+            [&host] {
+                if (host.alphaBackgroundOn)
+                    host.frmMain->moveToDesktopOf(*host.frmStartUp);
+            },
+    });
 }
 
 void UndoBackShaping(Host& host)
@@ -93,6 +114,7 @@ void UndoBackShaping(Host& host)
         host.frmMain->setUnderlayPicture(QImage());
         host.frmStartUp->setWindowEvents({});
         pair.picturesHeld = false;
+        pair.hiddenWhileMinimized = false;
     }
     if (pair.mouseHook) {
         pair.mouseHook.reset();

@@ -23,6 +23,9 @@ struct AlphaPair {
     QImage bgPic;
     // The pictures above are held, and released once.
     bool picturesHeld = false;
+    // frmStartUp was hidden when frmMain was minimised, and shows again on
+    // the restore.
+    bool hiddenWhileMinimized = false;
 };
 
 // The mask image: same size as the picture, every pixel opaque, the mask

@@ -26,8 +26,7 @@ void ApplyAlphaBackground(Host& host, const QImage& picture)
     PrepareAlphaOverlay(host, host.alphaPair.bgPic);
     SubclassMainWindow(host);
     host.alphaBackgroundOn = true;
-    host.frmStartUp->setLeft(host.frmMain->left());
-    host.frmStartUp->setTop(host.frmMain->top());
+    host.frmStartUp->setPosition(host.frmMain->left(), host.frmMain->top());
     // Lines after EXIT still run; they must not bring a window back.
     if (!host.moxletClosed) {
         host.frmStartUp->show();
@@ -38,14 +37,8 @@ void ApplyAlphaBackground(Host& host, const QImage& picture)
     host.clipChildren1.setVisible(host.clipObjects);
 }
 
-// The picture comes first: a location that cannot be loaded raises before
-// anything changes, and one already known to fail gives no picture and
-// leaves the window as it is.
-void ApplyBitmapBackground(Host& host, const QString& bitmapLocation)
+void ApplyBitmapBackground(Host& host, const QImage& picture)
 {
-    const QImage picture = GetPicture(host, bitmapLocation);
-    if (picture.isNull())
-        return;
     host.frmStartUp->hide();
     host.frmMain->setPicture(picture);
     ShapeFormFromPicture(host, *host.frmMain, picture);
@@ -56,8 +49,10 @@ void ApplyBitmapBackground(Host& host, const QString& bitmapLocation)
 
 void ApplyBackground(Host& host, const QString& bitmapLocation, const QString& alphaLocation)
 {
-    // The PNG is decoded before anything changes: one that gives no picture
-    // leaves every background as it is, even an alpha background already up.
+    // The pictures are loaded before anything changes: one that gives no
+    // picture leaves every background as it is, even an alpha background
+    // already up. A bitmap that cannot be loaded raises here, or gives no
+    // picture when it failed before.
     std::optional<QImage> alphaPicture;
     if (!alphaLocation.isEmpty() && IsOsVersion5OrLater()) {
         alphaPicture = DecodeAlphaPicture(host, alphaLocation);
@@ -66,9 +61,17 @@ void ApplyBackground(Host& host, const QString& bitmapLocation, const QString& a
             return;
         }
     }
+    QImage bitmap;
+    if (!alphaPicture && !bitmapLocation.isEmpty()) {
+        bitmap = GetPicture(host, bitmapLocation);
+        if (bitmap.isNull()) {
+            host.AddDiagnostic(bitmapLocation, QStringLiteral("The bitmap cannot be loaded: ") + bitmapLocation);
+            return;
+        }
+    }
     UndoAlphaBackground(host);
     if (alphaPicture)
         ApplyAlphaBackground(host, *alphaPicture);
-    else if (!bitmapLocation.isEmpty())
-        ApplyBitmapBackground(host, bitmapLocation);
+    else if (!bitmap.isNull())
+        ApplyBitmapBackground(host, bitmap);
 }

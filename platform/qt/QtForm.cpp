@@ -26,6 +26,12 @@ int TwipsToPixels(int twips, double twipsPerPixel)
     return ClampedPosition(static_cast<int64_t>(RoundHalfEven(twips / twipsPerPixel)));
 }
 
+int PixelsToTwips(int pixels, double twipsPerPixel) { return static_cast<int>(RoundHalfEven(pixels * twipsPerPixel)); }
+
+// The places the program asked for and the window system has not reported
+// are bounded: a window system that never reports drops the oldest.
+constexpr size_t MostRequestedPlaces = 64;
+
 // A window of 0 twips still needs a native window of some size.
 int TwipsToExtent(int twips, double twipsPerPixel)
 {
@@ -121,6 +127,13 @@ std::optional<CursorClass> CursorClassOf(ControlKind kind)
     return std::nullopt;
 }
 
+// The cursor a control of the class shows of its own: the text I-beam over
+// input boxes, the arrow over buttons.
+QCursor OwnCursorOf(CursorClass cursorClass)
+{
+    return QCursor(cursorClass == CursorClass::InputBoxes ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
 }
 
 // The form's window procedure: what the system tells the window reaches
@@ -131,7 +144,7 @@ public:
         : m_form(form)
     {
     }
-    bool eventFilter(QObject*, QEvent* event) override { return m_form.filterWindowEvent(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_form.filterWindowEvent(watched, event); }
 
 private:
     QtForm& m_form;
@@ -335,7 +348,11 @@ QtForm::QtForm(FormKind kind, const ScreenMetrics& metrics)
     QObject::connect(&m_blendTimer, &QTimer::timeout, [this] { showAlphaPicture(); });
     m_controlFilter = std::make_unique<ControlShapeFilter>([this] { scheduleColorKey(); });
     applyWindowFlags();
-    WatchTaskbarHints(m_widget);
+    WatchTaskbarHints(m_widget, [this] { return !m_appWindow; });
+    WatchDesktop(m_widget, [this] {
+        if (m_windowEvents.desktopChanged)
+            m_windowEvents.desktopChanged();
+    });
     if (kind == FormKind::Main)
         createClipSurface();
     if (kind == FormKind::Loading) {
@@ -426,12 +443,39 @@ void QtForm::applyPosition()
         position.setY(TwipsToPixels(m_top, m_metrics.twipsPerPixelY));
     if (position == m_widget->pos())
         return;
+    if (m_requestedPlaces.size() == MostRequestedPlaces)
+        m_requestedPlaces.pop_front();
+    m_requestedPlaces.push_back(position);
     m_widget->move(position);
     // The window procedure hears of a move by the program at once, as the
     // system tells a window while it moves it; a move by the system comes
     // as the window's move event.
     if (m_windowEvents.moved)
         m_windowEvents.moved();
+}
+
+// The window system reports the program's own moves in the order they were
+// made, some of them late; any other place it reports is a move of its own
+// (a window manager's drag or placement), and becomes the form's left and
+// top, unset marks included. True when the place is the system's.
+bool QtForm::followSystemMove()
+{
+    const QPoint at = m_widget->pos();
+    const auto own = std::find(m_requestedPlaces.begin(), m_requestedPlaces.end(), at);
+    if (own != m_requestedPlaces.end()) {
+        m_requestedPlaces.erase(m_requestedPlaces.begin(), own + 1);
+        return false;
+    }
+    const bool leftHeld = m_left != UnsetPosition && TwipsToPixels(m_left, m_metrics.twipsPerPixelX) == at.x();
+    const bool topHeld = m_top != UnsetPosition && TwipsToPixels(m_top, m_metrics.twipsPerPixelY) == at.y();
+    if (leftHeld && topHeld)
+        return false;
+    m_requestedPlaces.clear();
+    if (!leftHeld)
+        m_left = PixelsToTwips(at.x(), m_metrics.twipsPerPixelX);
+    if (!topHeld)
+        m_top = PixelsToTwips(at.y(), m_metrics.twipsPerPixelY);
+    return true;
 }
 
 void QtForm::applySize()
@@ -475,15 +519,20 @@ void QtForm::setAppWindowStyle(bool on)
     if (m_appWindow == on)
         return;
     m_appWindow = on;
-    applyWindowFlags();
+    RequestSkipTaskbar(m_widget, !on);
 }
 
 Qt::WindowFlags QtForm::windowFlags() const
 {
     // A tool window is the one kind of top-level window without a taskbar
     // button.
-    Qt::WindowFlags flags = m_appWindow ? Qt::Window : Qt::Tool;
-    flags |= Qt::FramelessWindowHint;
+    // The taskbar button is a state of the window, not a kind of window (a
+    // tool window would be kept above the others of the program).
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    // The alpha window passes every click to the main window, which takes
+    // the keyboard.
+    if (m_kind == FormKind::StartUp)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     if (m_topmost)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
@@ -681,8 +730,29 @@ void QtForm::watchControl(Control& control)
 // The offscreen platform has no stacking order of its windows.
 void QtForm::raise()
 {
-    if (m_widget && m_widget->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        m_widget->raise();
+    if (!m_widget || !m_widget->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    m_widget->raise();
+    m_widget->activateWindow();
+}
+
+// Window managers differ in what they make of a restack against a sibling;
+// each raises a window that asks for it, so the two are raised in turn.
+void QtForm::stackUnder(Form& above)
+{
+    QWidget* aboveWidget = WidgetOf(above);
+    if (!m_widget || !m_widget->isVisible() || !aboveWidget || !aboveWidget->isVisible()
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    m_widget->raise();
+    aboveWidget->raise();
+}
+
+void QtForm::moveToDesktopOf(Form& other)
+{
+    const std::optional<uint32_t> desktop = DesktopOf(WidgetOf(other));
+    if (desktop && desktop != DesktopOf(m_widget))
+        RequestDesktop(m_widget, *desktop);
 }
 
 void QtForm::captureMouse()
@@ -708,38 +778,62 @@ void QtForm::restoreThroughSystem()
 
 void QtForm::setWindowEvents(WindowEvents events) { m_windowEvents = std::move(events); }
 
-// The events are passed on in every case: the window's own handling goes on.
-bool QtForm::filterWindowEvent(QEvent* event)
+// The handler runs once the event that raised it is done: what it does to
+// the windows must not happen inside the window system's own change.
+void QtForm::afterEventLoopTurn(const std::function<void()> WindowEvents::*handler)
 {
+    if (!(m_windowEvents.*handler))
+        return;
+    QTimer::singleShot(0, m_widget, [this, handler] {
+        if (m_windowEvents.*handler)
+            (m_windowEvents.*handler)();
+    });
+}
+
+// The events are passed on in every case: the window's own handling goes on.
+// The widget and its native window both pass through here; the native
+// window sees every mouse press on the form and its controls.
+bool QtForm::filterWindowEvent(QObject* watched, QEvent* event)
+{
+    const bool onWidget = watched == m_widget;
     switch (event->type()) {
     case QEvent::Move:
+        if (!onWidget)
+            break;
         if (m_alphaLook == AlphaLook::OverRoot)
             scheduleRootBlend();
+        // The program's own moves tell the window procedure at once.
+        if (!event->spontaneous() || !followSystemMove())
+            break;
         if (m_windowEvents.moved)
             m_windowEvents.moved();
+        if (m_windowEvents.movedBySystem)
+            m_windowEvents.movedBySystem();
         break;
     case QEvent::Resize:
+        if (!onWidget)
+            break;
         scheduleColorKey();
-        if (m_windowEvents.sizeRestored && !m_widget->isMinimized())
-            QTimer::singleShot(0, m_widget, [this] {
-                if (m_windowEvents.sizeRestored)
-                    m_windowEvents.sizeRestored();
-            });
+        if (!m_widget->isMinimized())
+            afterEventLoopTurn(&WindowEvents::sizeRestored);
         break;
     case QEvent::WindowStateChange: {
+        if (!onWidget)
+            break;
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool restored = (change->oldState() & Qt::WindowMinimized) && !m_widget->isMinimized();
-        // A restore hides and shows the window anew when the taskbar setting
-        // differs: that must not happen inside the state change itself.
-        if (restored && m_windowEvents.sizeRestored)
-            QTimer::singleShot(0, m_widget, [this] {
-                if (m_windowEvents.sizeRestored)
-                    m_windowEvents.sizeRestored();
-            });
+        const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+        if (wasMinimized && !m_widget->isMinimized())
+            afterEventLoopTurn(&WindowEvents::sizeRestored);
+        else if (!wasMinimized && m_widget->isMinimized())
+            afterEventLoopTurn(&WindowEvents::minimized);
         break;
     }
     case QEvent::ActivationChange:
         if (m_windowEvents.activated && m_widget->isActiveWindow())
+            m_windowEvents.activated();
+        break;
+    case QEvent::MouseButtonPress:
+        if (!onWidget && m_windowEvents.activated)
             m_windowEvents.activated();
         break;
     case QEvent::ChildAdded:
@@ -783,8 +877,10 @@ void QtForm::applyClassCursor(Control& control)
     QWidget* widget = WidgetOf(control);
     if (!cursorClass || !widget)
         return;
+    // A control never shows its form's cursor: without a class cursor it
+    // shows its own kind's.
     const std::optional<QCursor>& cursor = m_classCursors[static_cast<size_t>(*cursorClass)];
-    cursor ? widget->setCursor(*cursor) : widget->unsetCursor();
+    widget->setCursor(cursor ? *cursor : OwnCursorOf(*cursorClass));
 }
 
 QCursor QtForm::cursor() const { return m_widget ? m_widget->cursor() : QCursor(); }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +136,8 @@ public:
     std::optional<QRegion> shownRegion() const override;
 
     void raise() override;
+    void stackUnder(Form& above) override;
+    void moveToDesktopOf(Form& other) override;
     void captureMouse() override;
     void releaseMouse() override;
     bool hasMouseCapture() const override { return m_captured; }
@@ -157,11 +160,13 @@ private:
     void createClipSurface();
     void createLoadingLabel();
     void applyPosition();
+    bool followSystemMove();
     void applySize();
     void applyWindowFlags();
     Qt::WindowFlags windowFlags() const;
     void handleClose(QCloseEvent* event);
-    bool filterWindowEvent(QEvent* event);
+    bool filterWindowEvent(QObject* watched, QEvent* event);
+    void afterEventLoopTurn(const std::function<void()> WindowEvents::*handler);
     void showAlphaPicture();
     const QRegion& alphaShape(AlphaLook look);
     void scheduleRootBlend();
@@ -187,6 +192,9 @@ private:
     bool m_loaded = false;
     bool m_topmost = false;
     bool m_appWindow = false;
+    // The places the program moved the window to that the window system has
+    // not yet reported, oldest first.
+    std::deque<QPoint> m_requestedPlaces;
     std::optional<QRegion> m_mask;
     QImage m_picture;
     std::function<void()> m_closeHandler;

@@ -1,5 +1,7 @@
 #include "platform/qt/TaskbarHints.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -7,8 +9,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -81,10 +86,23 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
     return root;
 }
 
-// A mapped window asks the window manager for a change of two states (the
-// second may be none).
-void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
-    xcb_atom_t second)
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The native window of a shown top-level widget; none while it is hidden.
+xcb_window_t MappedWindowOf(const QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return XCB_WINDOW_NONE;
+    return xcb_window_t(window->windowHandle()->winId());
+}
+
+// A client message to the window manager about the window, as the
+// freedesktop requests are sent.
+void SendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, std::array<uint32_t, 5> data)
 {
     const xcb_window_t root = RootOf(connection, window);
     if (root == XCB_WINDOW_NONE)
@@ -94,30 +112,37 @@ void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
     message.format = 32;
     message.window = window;
     message.type = messageType;
-    message.data.data32[0] = action;
-    message.data.data32[1] = first;
-    message.data.data32[2] = second;
-    message.data.data32[3] = SourceApplication;
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
 
+// A mapped window asks the window manager for a change of two states (the
+// second may be none).
+void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t messageType, uint32_t action, xcb_atom_t first,
+    xcb_atom_t second)
+{
+    SendToWindowManager(connection, window, messageType, { action, first, second, SourceApplication, 0 });
+}
+
 class TaskbarHintsFilter : public QObject {
 public:
-    TaskbarHintsFilter(QWidget* window, xcb_connection_t* connection)
+    TaskbarHintsFilter(QWidget* window, xcb_connection_t* connection, std::function<bool()> skip)
         : QObject(window)
         , m_window(window)
         , m_connection(connection)
         , m_atoms(InternStateAtoms(connection))
+        , m_skip(std::move(skip))
     {
     }
 
 protected:
-    // The show event comes before the window is mapped.
+    // The program's show event comes before the window is mapped; the
+    // system's (a restore) comes for a window that keeps its states.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous() && m_window->windowHandle())
             applyStates();
         return false;
     }
@@ -125,12 +150,12 @@ protected:
 private:
     void applyStates()
     {
-        const bool skip = m_window->windowType() == Qt::Tool;
+        const bool skip = m_skip();
         const bool above = m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         const auto window = xcb_window_t(m_window->windowHandle()->winId());
         WriteStates(m_connection, window, m_atoms, skip);
-        // Once the event that shows the window is done, it is mapped. The
-        // taskbar switch hides and shows the window at once, and a window
+        // Once the event that shows the window is done, it is mapped. A
+        // change of the topmost band hides and shows the window at once, and a window
         // manager that clears the states of a withdrawn window may do so
         // after they were written for the new map: asking again mends that,
         // for the topmost state too.
@@ -148,14 +173,91 @@ private:
     QPointer<QWidget> m_window;
     xcb_connection_t* m_connection;
     StateAtoms m_atoms;
+    std::function<bool()> m_skip;
+};
+
+// The window manager writes the desktop of a window into its property; Qt
+// watches the property changes of its windows, and so does this filter.
+class DesktopWatchFilter : public QObject, public QAbstractNativeEventFilter {
+public:
+    DesktopWatchFilter(QWidget* window, xcb_connection_t* connection, std::function<void()> changed)
+        : QObject(window)
+        , m_window(window)
+        , m_desktop(Atom(connection, "_NET_WM_DESKTOP"))
+        , m_changed(std::move(changed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DesktopWatchFilter() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom == m_desktop && notify->window == MappedWindowOf(m_window) && m_changed)
+            QTimer::singleShot(0, this, [this] { m_changed(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    xcb_atom_t m_desktop;
+    std::function<void()> m_changed;
 };
 
 }
 
-void WatchTaskbarHints(QWidget* window)
+void WatchTaskbarHints(QWidget* window, std::function<bool()> skip)
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    if (xcb_connection_t* connection = X11Connection())
+        window->installEventFilter(new TaskbarHintsFilter(window, connection, std::move(skip)));
+}
+
+void RequestSkipTaskbar(QWidget* window, bool skip)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
         return;
-    window->installEventFilter(new TaskbarHintsFilter(window, x11->connection()));
+    const StateAtoms atoms = InternStateAtoms(connection);
+    RequestStates(connection, native, atoms.state, skip ? StateAdd : StateRemove, atoms.skipTaskbar, atoms.skipPager);
+}
+
+void WatchDesktop(QWidget* window, std::function<void()> changed)
+{
+    if (xcb_connection_t* connection = X11Connection())
+        new DesktopWatchFilter(window, connection, std::move(changed));
+}
+
+std::optional<uint32_t> DesktopOf(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(connection, 0, native, Atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::optional<uint32_t> desktop;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 4)
+        desktop = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    free(reply);
+    return desktop;
+}
+
+void RequestDesktop(QWidget* window, uint32_t desktop)
+{
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t native = MappedWindowOf(window);
+    if (!connection || native == XCB_WINDOW_NONE)
+        return;
+    SendToWindowManager(connection, native, Atom(connection, "_NET_WM_DESKTOP"), { desktop, SourceApplication, 0, 0, 0 });
 }

@@ -1,7 +1,9 @@
 // A Moxlet without a taskbar button under a real window manager: panels and
 // pagers learn it from the freedesktop states, which xprop reads from the
 // window as the window manager keeps them.
-#include "tests/desktop/WindowManagerSession.h"
+#include "tests/desktop/InstallRun.h"
+#include "tests/e2e/WindowManagerRun.h"
+#include "tests/support/PlainBitmap.h"
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
@@ -10,7 +12,7 @@ namespace {
 
 // Polls the window's states until they hold (or lack) both skip states
 // beside the topmost state.
-bool WaitForSkipStates(const WindowManagerSession& session, const QString& caption, bool skip, QString& states)
+bool WaitForSkipStates(const WindowManagerDesktop& session, const QString& caption, bool skip, QString& states)
 {
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -33,11 +35,11 @@ TEST(TaskbarHints, AWindowWithoutTaskbarButtonSkipsTaskbarAndPagerUntilTheButton
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     }
-    WindowManagerSession session;
-    ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started: " << session.failure();
+    WindowManagerDesktop session(WindowManagerDesktop::Compositor::None);
+    ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started";
 
     QTemporaryDir moxlet;
-    WriteFile(moxlet.filePath("skin.bmp"), PlainBitmap(200, 100));
+    WriteFile(moxlet.filePath("skin.bmp"), PlainBitmap(200, 100, qRgb(0x60, 0x60, 0x60)));
     WriteFile(moxlet.filePath("hidden.zel"),
         "TITLE 'No Button'\r\nALWAYSONTOP TRUE\r\nSHOWINTASKBAR FALSE\r\n"
         "OBJECT FORM\r\n LEFT 40\r\n TOP 40\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"

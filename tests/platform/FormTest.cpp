@@ -175,20 +175,21 @@ TEST(Form, TopmostKeepsVisibilityGeometryAndState)
     EXPECT_TRUE(minimized.form->isMinimized());
 }
 
-TEST(Taskbar, SwitchesOnlyWhenTheStateDiffers)
+// A window manager re-iconifies a window that is hidden and shown again: the
+// button changes on the shown window, which stays a window of its own kind.
+TEST(Taskbar, SwitchesWithoutHidingTheWindow)
 {
     struct Case {
         FormKind kind;
         bool initial;
         bool wanted;
-        int showsAndHides;
     };
     const std::vector<Case> cases = {
-        { FormKind::Main, true, true, 0 },
-        { FormKind::Main, true, false, 1 },
-        { FormKind::StartUp, false, false, 0 },
-        { FormKind::StartUp, false, true, 1 },
-        { FormKind::Loading, false, false, 0 },
+        { FormKind::Main, true, true },
+        { FormKind::Main, true, false },
+        { FormKind::StartUp, false, false },
+        { FormKind::StartUp, false, true },
+        { FormKind::Loading, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " -> " << c.wanted);
@@ -206,10 +207,10 @@ TEST(Taskbar, SwitchesOnlyWhenTheStateDiffers)
         SetTaskbarButton(*made.form, c.wanted);
         made.widget->removeEventFilter(&counter);
 
-        EXPECT_EQ(counter.hides, c.showsAndHides);
-        EXPECT_EQ(counter.shows, c.showsAndHides);
+        EXPECT_EQ(counter.hides, 0);
+        EXPECT_EQ(counter.shows, 0);
         EXPECT_EQ(HasTaskbarButton(*made.form), c.wanted);
-        EXPECT_EQ(made.widget->windowType() == Qt::Tool, !c.wanted);
+        EXPECT_EQ(made.widget->windowType(), Qt::Window);
         EXPECT_TRUE(made.form->isVisible());
         EXPECT_EQ(made.widget->geometry(), geometry);
     }

@@ -218,6 +218,41 @@ TEST(AlphaBackground, APngThatGivesNoPictureChangesNothing)
     }
 }
 
+// A bitmap background that cannot be loaded, the first time and again: the
+// alpha pair stays up with its hook and window procedure.
+TEST(AlphaBackground, ABitmapThatCannotBeLoadedKeepsThePair)
+{
+    struct Case {
+        const char* name;
+        QByteArray content; // empty: no file
+    };
+    const Case cases[] = { { "missing", {} }, { "not a picture", "BM but no bitmap" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlphaHost window;
+        Host& host = window.host;
+        if (!c.content.isEmpty()) {
+            QFile file(window.folder.filePath("bad.bmp"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        window.run(AlphaForm);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            host.diagnostics.clear();
+            parseContent(host, "main.BITMAP 'bad.bmp'\nmain.SETSHAPEBMP\n");
+            EXPECT_EQ(host.backgroundMode, 2);
+            EXPECT_TRUE(host.alphaBackgroundOn);
+            EXPECT_TRUE(host.alphaPair.mouseHook);
+            EXPECT_TRUE(host.frmStartUp->isVisible());
+            EXPECT_TRUE(host.frmStartUp->hasAlphaPicture());
+            EXPECT_EQ(host.frmMain->colorKey(), QColor(MaskRgb));
+            ASSERT_FALSE(host.diagnostics.empty());
+            EXPECT_TRUE(host.diagnostics.back().message.contains("bad.bmp")) << host.diagnostics.back().message.toStdString();
+        }
+    }
+}
+
 // A press on the PNG, one move of (10, 5) pixels and a release.
 TEST(AlphaDrag, MovesThePairWithinTheMoveRestriction)
 {
@@ -335,10 +370,13 @@ TEST(AlphaBackground, ARestoreAppliesTheTaskbarSettingOnlyInMode2)
         parseContent(host, "MINIMIZE");
         Settle();
         ASSERT_TRUE(HasTaskbarButton(*host.frmMain));
+        // The PNG does not stay on screen alone.
+        EXPECT_FALSE(host.frmStartUp->isVisible());
         host.frmMain->restoreThroughSystem();
         Settle();
         EXPECT_FALSE(host.frmMain->isMinimized());
         EXPECT_EQ(HasTaskbarButton(*host.frmMain), !alpha);
+        EXPECT_EQ(host.frmStartUp->isVisible(), alpha);
     }
 }
 

@@ -168,9 +168,12 @@ TEST(Cursors, AClassCursorHoldsForEveryObjectOfItsKinds)
         EXPECT_TRUE(window.widgetOf(name).testAttribute(Qt::WA_SetCursor));
         EXPECT_EQ(window.widgetOf(name).cursor().shape(), shape);
     }
-    parseContent(host, "SETBUTTONCURSOR ''\nSETINPUTBOXCURSOR ''");
-    for (const auto& entry : expected)
-        EXPECT_FALSE(window.widgetOf(entry.first).testAttribute(Qt::WA_SetCursor));
+    // Restored, each shows its own kind's cursor, never the form's.
+    parseContent(host, "SETFORMCURSOR 32649\nSETBUTTONCURSOR ''\nSETINPUTBOXCURSOR ''");
+    for (const auto& [name, shape] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(window.widgetOf(name).cursor().shape(), name == std::string("box") ? Qt::IBeamCursor : Qt::ArrowCursor);
+    }
 }
 
 TEST(Cursors, AFileCursorReplacedByAnother)
