@@ -2,7 +2,7 @@
 // a Moxlet with a shaped bitmap window and four buttons, against a minimal
 // Qt program that maps one frameless window, both under the same Xvfb.
 #include "bench/BenchXvfb.h"
-#include "bench/ProcessMemory.h"
+#include "bench/FirstWindow.h"
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,24 +66,6 @@ QString WriteMoxlet(const QString& folder)
     return launch.fileName();
 }
 
-// Waits for a MapNotify of a new top-level window; false after 20 s.
-bool WaitForMap(Display* display)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                return true;
-        }
-        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
-        poll(&fd, 1, 100);
-    }
-    return false;
-}
-
 void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
     Display* display = XOpenDisplay(displayName.constData());
@@ -92,29 +74,16 @@ void RunToFirstWindow(benchmark::State& state, const QString& program, const QSt
         return;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, True);
     for (auto _ : state) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromLatin1(displayName));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", homeFolder);
-        environment.remove("XDG_DATA_HOME");
-        process.setProcessEnvironment(environment);
-        const auto start = std::chrono::steady_clock::now();
-        process.start(program, arguments);
-        if (!process.waitForStarted(10000) || !WaitForMap(display)) {
+        const std::optional<FirstWindow> run = RunToFirstWindow(display, displayName, homeFolder, program, arguments);
+        if (!run) {
             state.SkipWithError("the program showed no window");
             break;
         }
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        measure.seconds += elapsed;
-        measure.rssKb += static_cast<double>(ResidentKb(static_cast<pid_t>(process.processId())));
+        state.SetIterationTime(run->seconds);
+        measure.seconds += run->seconds;
+        measure.rssKb += static_cast<double>(run->rssKb);
         ++measure.runs;
-        process.kill();
-        process.waitForFinished(10000);
-        XSync(display, True);
     }
     if (measure.runs > 0)
         state.counters["rss_kb"] = measure.rssKb / measure.runs;

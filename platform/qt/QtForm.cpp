@@ -486,6 +486,7 @@ void QtForm::applyColorKey()
     if (!m_widget || !m_layered || !m_colorKey)
         return;
     const QRgb key = m_colorKey->rgb() & RGB_MASK;
+    keepClipSurfaceOnTop();
     const QImage drawn = m_widget->drawnImage();
     m_keyRegion = RegionOfPixels(drawn, [key](QRgb pixel) { return (pixel & RGB_MASK) != key; });
     applyWidgetMask();
@@ -521,9 +522,40 @@ void QtForm::restoreThroughSystem()
 
 void QtForm::setWindowEvents(WindowEvents events) { m_windowEvents = std::move(events); }
 
+void QtForm::keepClipSurfaceOnTop()
+{
+    if (m_clipSurfaceCovered && m_clipSurface)
+        m_clipSurface->raise();
+    m_clipSurfaceCovered = false;
+}
+
+namespace {
+
+// What observes the stacking of the controls: the window's updates and
+// exposures, which come before every paint, and the mouse.
+bool ObservesStacking(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
 // The events are passed on in every case: the window's own handling goes on.
 bool QtForm::filterWindowEvent(QEvent* event)
 {
+    if (ObservesStacking(event->type()))
+        keepClipSurfaceOnTop();
     switch (event->type()) {
     case QEvent::Move:
         if (m_windowEvents.moved)
@@ -623,6 +655,7 @@ void QtForm::setClipSurface(const QColor& color, bool visible)
 {
     if (!m_clipSurface)
         return;
+    keepClipSurfaceOnTop();
     QPalette palette = m_clipSurface->palette();
     palette.setColor(QPalette::Window, color);
     m_clipSurface->setPalette(palette);
@@ -668,6 +701,7 @@ QImage QtForm::grabImage()
 {
     if (!m_widget)
         return {};
+    keepClipSurfaceOnTop();
     QImage image(m_widget->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // Rendering keeps to the widget's mask, so what lies outside it stays
@@ -691,8 +725,7 @@ Control* QtForm::createControl(ControlKind kind, int index)
         return nullptr;
     control->setVisible(false);
     applyClassCursor(*control);
-    if (m_clipSurface)
-        m_clipSurface->raise();
+    m_clipSurfaceCovered = m_clipSurface != nullptr;
     m_controls.push_back(std::move(control));
     return m_controls.back().get();
 }

@@ -145,12 +145,17 @@ private:
     void applyColorKey();
     void applyWidgetMask();
     void applyClassCursor(Control& control);
+    void keepClipSurfaceOnTop();
     friend class FormEventFilter;
 
     FormKind m_kind;
     ScreenMetrics m_metrics;
     QPointer<FormWidget> m_widget;
     QPointer<QWidget> m_clipSurface;
+    // A control was made above the surface since it was last raised. One
+    // raise per control would cost a walk of all controls each; the surface
+    // is raised once before anything draws, hit-tests or shows it.
+    bool m_clipSurfaceCovered = false;
     QPointer<QLabel> m_label;
     QString m_caption;
     int m_left = 0;

@@ -1,0 +1,51 @@
+#include "bench/FirstWindow.h"
+
+#include "bench/ProcessMemory.h"
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <X11/Xlib.h>
+#include <chrono>
+#include <poll.h>
+
+bool WaitForMap(XDisplay* display)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify)
+                return true;
+        }
+        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
+        poll(&fd, 1, 100);
+    }
+    return false;
+}
+
+std::optional<FirstWindow> RunToFirstWindow(
+    XDisplay* display, const QByteArray& displayName, const QString& home, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromLatin1(displayName));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("HOME", home);
+    environment.remove("XDG_DATA_HOME");
+    process.setProcessEnvironment(environment);
+    XSync(display, True);
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    std::optional<FirstWindow> result;
+    if (process.waitForStarted(10000) && WaitForMap(display)) {
+        result = FirstWindow {};
+        result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result->rssKb = ResidentKb(process.processId());
+    }
+    process.kill();
+    process.waitForFinished(10000);
+    XSync(display, True);
+    return result;
+}
