@@ -117,9 +117,19 @@ struct FormProperty {
 
 const FormProperty FormProperties[] = {
     { QLatin1String("NAME"), 6, [](Host& h, ParseState&, const QString& l, int c) { h.forms.back().name = WordAt(l, c); } },
-    { QLatin1String("TOP"), 5, [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setTop(FormTopTwips(h, l, c)); } },
+    // A pinned place takes precedence over the script's.
+    { QLatin1String("TOP"), 5,
+        [](Host& h, ParseState&, const QString& l, int c) {
+            const int32_t twips = FormTopTwips(h, l, c);
+            if (!h.pinnedPosition)
+                h.frmMain->setTop(twips);
+        } },
     { QLatin1String("LEFT"), 6,
-        [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setLeft(FormLeftTwips(h, l, c)); } },
+        [](Host& h, ParseState&, const QString& l, int c) {
+            const int32_t twips = FormLeftTwips(h, l, c);
+            if (!h.pinnedPosition)
+                h.frmMain->setLeft(twips);
+        } },
     { QLatin1String("BITMAP"), 8, [](Host&, ParseState& s, const QString& l, int c) { s.formBitmap = QuotedText(l, c); } },
     { QLatin1String("ALPHABLENDBITMAP"), 18,
         [](Host&, ParseState& s, const QString& l, int c) { s.alphaBitmap = QuotedText(l, c); } },

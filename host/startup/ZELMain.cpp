@@ -3,6 +3,7 @@
 #include "common/CommandLineText.h"
 #include "host/Host.h"
 #include "host/commandline/CommandLine.h"
+#include "host/startup/Reload.h"
 #include "host/startup/StartUp.h"
 #include "host/window/Shutdown.h"
 #include "platform/MessageBox.h"
@@ -13,13 +14,30 @@
 #include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+// The words the program was given, for a host that starts with the same.
+QStringList ProgramWords(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    return words;
+}
+
+}
 
 int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
     // The install actions show no window and must work from a terminal
     // without a display.
-    const WindowUse use = NamesInstallOption(SplitCommandLine(commandLine)) ? WindowUse::NoWindows : WindowUse::Windows;
+    const QStringList pieces = SplitCommandLine(commandLine);
+    const WindowUse use = NamesInstallOption(pieces) ? WindowUse::NoWindows : WindowUse::Windows;
+    const bool reload = NamesReloadOption(pieces);
     const DisplayEnvironment displayEnvironment = CurrentDisplayEnvironment();
     const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
     ApplyWindowPlatformChoice(windowPlatform);
@@ -37,18 +55,29 @@ int main(int argc, char** argv)
 
     DialogMessageBoxService dialogs;
     StandardErrorMessageBoxService printedMessages;
-    MessageBoxService& messages = windowPlatform.platform == QLatin1String(OffscreenPlatform)
+    // While an author reloads, a message would stop a new host in a dialog
+    // that nobody waits for: it goes to the author's terminal instead.
+    MessageBoxService& messages = windowPlatform.platform == QLatin1String(OffscreenPlatform) || reload
         ? static_cast<MessageBoxService&>(printedMessages)
         : dialogs;
     SystemNetworkState network;
     DetachedProcessStarter processes;
     Platform platform { messages, network, processes, PrimaryScreenMetrics(), QCoreApplication::applicationFilePath() };
     Host host(platform);
+    const ReloadRequest request = reload ? TakeReloadRequest() : ReloadRequest {};
+    host.pinnedPosition = request.position;
 
     const StartOutcome outcome = StartHost(host, commandLine);
     // A script that ends the Moxlet while start-up runs (EXIT) asked to quit
     // before the event loop existed, so that request went nowhere.
     if (outcome != StartOutcome::Running || AllFormsUnloaded(host))
         return 0;
+    // Event scripts place the window as they always do.
+    host.pinnedPosition.reset();
+    std::unique_ptr<ReloadWatch> watch;
+    if (reload) {
+        ReportWhenShown(host, request.reportFd);
+        watch = std::make_unique<ReloadWatch>(host, ProgramWords(argc, argv));
+    }
     return app.exec();
 }

@@ -294,6 +294,10 @@ void QtForm::setPosition(int leftTwips, int topTwips)
     applyPosition();
 }
 
+QPoint QtForm::screenPosition() const { return m_widget ? m_widget->pos() : QPoint(); }
+
+bool QtForm::isExposed() const { return m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed(); }
+
 void QtForm::setWidth(int twips)
 {
     m_width = twips;

@@ -72,6 +72,8 @@ public:
     void setWidth(int twips) override;
     void setHeight(int twips) override;
     void setPosition(int leftTwips, int topTwips) override;
+    QPoint screenPosition() const override;
+    bool isExposed() const override;
 
     bool isVisible() const override;
     void show() override;
