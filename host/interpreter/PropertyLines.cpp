@@ -159,10 +159,8 @@ bool HasEventBlocks(const QString& kind)
 
 } // namespace
 
-void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line)
+void CarryOutPropertyLine(Host& host, ParseState& state, const QString& keyword, const QString& line)
 {
-    int position = 1;
-    const QString keyword = NextToken(line, position).toUpper();
     // In a form block, an invalid one or none, EVENT is an unknown line like
     // any other, and the lines after it are statements.
     if (keyword == QLatin1String("EVENT") && HasEventBlocks(state.currentKind))

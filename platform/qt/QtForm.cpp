@@ -631,7 +631,10 @@ void QtForm::applyClassCursor(Control& control)
     if (!cursorClass || !widget)
         return;
     const std::optional<QCursor>& cursor = m_classCursors[static_cast<size_t>(*cursorClass)];
-    cursor ? widget->setCursor(*cursor) : widget->unsetCursor();
+    if (cursor)
+        widget->setCursor(*cursor);
+    else if (widget->testAttribute(Qt::WA_SetCursor))
+        widget->unsetCursor();
 }
 
 QCursor QtForm::cursor() const { return m_widget ? m_widget->cursor() : QCursor(); }
