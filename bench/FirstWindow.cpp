@@ -1,11 +1,15 @@
 #include "bench/FirstWindow.h"
 
+#include "bench/BenchXvfb.h"
 #include "bench/ProcessMemory.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <poll.h>
 
 bool WaitForMap(XDisplay* display)
@@ -48,4 +52,33 @@ std::optional<FirstWindow> RunToFirstWindow(
     process.waitForFinished(10000);
     XSync(display, True);
     return result;
+}
+
+void Measure::add(const FirstWindow& run)
+{
+    seconds += run.seconds;
+    rssKb += static_cast<double>(run.rssKb);
+    ++runs;
+}
+
+bool RunBenchmarksUnderXvfb(
+    int& argc, char** argv, int firstDisplay, const std::function<QString(const QString& folder)>& writeMoxlet, XvfbBenchRun& run)
+{
+    QProcess xvfb;
+    run.display = StartXvfb(xvfb, firstDisplay);
+    if (run.display.isEmpty()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return false;
+    }
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    run.home = home.path();
+    run.launch = writeMoxlet(folder.path());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    return true;
 }

@@ -14,18 +14,9 @@
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    double rssKb = 0;
-    int runs = 0;
-    double meanMs() const { return 1000 * seconds / runs; }
-    double meanRssKb() const { return rssKb / runs; }
-};
 Measure zelMeasure;
 Measure plainMeasure;
-QByteArray displayName;
-QString moxletLaunch;
-QString homeFolder;
+XvfbBenchRun bench;
 
 QByteArray ButtonBlock(int n)
 {
@@ -57,19 +48,16 @@ QString WriteMoxlet(const QString& folder)
 
 bool Add(Measure& measure, const std::optional<FirstWindow>& run)
 {
-    if (!run)
-        return false;
-    measure.seconds += run->seconds;
-    measure.rssKb += static_cast<double>(run->rssKb);
-    ++measure.runs;
-    return true;
+    if (run)
+        measure.add(*run);
+    return run.has_value();
 }
 
 // Each iteration starts the plain program, then ZEL; the iteration's time is
 // ZEL's.
 void BM_ObjectsAlternating(benchmark::State& state)
 {
-    Display* display = XOpenDisplay(displayName.constData());
+    Display* display = XOpenDisplay(bench.display.constData());
     if (!display) {
         state.SkipWithError("no X display");
         return;
@@ -77,9 +65,9 @@ void BM_ObjectsAlternating(benchmark::State& state)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     for (auto _ : state) {
         const bool plainShown = Add(
-            plainMeasure, RunToFirstWindow(display, displayName, homeFolder, QStringLiteral(ZEL_PLAIN_BUTTONS_PROGRAM), {}));
+            plainMeasure, RunToFirstWindow(display, bench.display, bench.home, QStringLiteral(ZEL_PLAIN_BUTTONS_PROGRAM), {}));
         const std::optional<FirstWindow> zel
-            = RunToFirstWindow(display, displayName, homeFolder, QStringLiteral(ZEL_PROGRAM), { moxletLaunch });
+            = RunToFirstWindow(display, bench.display, bench.home, QStringLiteral(ZEL_PROGRAM), { bench.launch });
         if (!plainShown || !Add(zelMeasure, zel)) {
             state.SkipWithError("a program showed no window");
             break;
@@ -100,23 +88,8 @@ BENCHMARK(BM_ObjectsAlternating)->UseManualTime()->Iterations(10)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    QProcess xvfb;
-    displayName = StartXvfb(xvfb, 250);
-    if (displayName.isEmpty()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
+    if (!RunBenchmarksUnderXvfb(argc, argv, 250, WriteMoxlet, bench))
         return 2;
-    }
-    QTemporaryDir folder;
-    QTemporaryDir home;
-    homeFolder = home.path();
-    moxletLaunch = WriteMoxlet(folder.path());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-
     if (zelMeasure.runs == 0 || plainMeasure.runs == 0)
         return 1;
     const double ratio = zelMeasure.meanMs() / plainMeasure.meanMs();

@@ -22,16 +22,9 @@
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    double rssKb = 0;
-    int runs = 0;
-};
 Measure zelMeasure;
 Measure minimalMeasure;
-QByteArray displayName;
-QString moxletLaunch;
-QString homeFolder;
+XvfbBenchRun bench;
 
 // A skin bitmap (a rounded shape on a magenta background) and a script with
 // four buttons on it.
@@ -68,22 +61,20 @@ QString WriteMoxlet(const QString& folder)
 
 void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
-    Display* display = XOpenDisplay(displayName.constData());
+    Display* display = XOpenDisplay(bench.display.constData());
     if (!display) {
         state.SkipWithError("no X display");
         return;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     for (auto _ : state) {
-        const std::optional<FirstWindow> run = RunToFirstWindow(display, displayName, homeFolder, program, arguments);
+        const std::optional<FirstWindow> run = RunToFirstWindow(display, bench.display, bench.home, program, arguments);
         if (!run) {
             state.SkipWithError("the program showed no window");
             break;
         }
         state.SetIterationTime(run->seconds);
-        measure.seconds += run->seconds;
-        measure.rssKb += static_cast<double>(run->rssKb);
-        ++measure.runs;
+        measure.add(*run);
     }
     if (measure.runs > 0)
         state.counters["rss_kb"] = measure.rssKb / measure.runs;
@@ -97,7 +88,7 @@ void BM_MinimalQtWindow(benchmark::State& state)
 
 void BM_ZelShapedMoxlet(benchmark::State& state)
 {
-    RunToFirstWindow(state, QStringLiteral(ZEL_PROGRAM), { moxletLaunch }, zelMeasure);
+    RunToFirstWindow(state, QStringLiteral(ZEL_PROGRAM), { bench.launch }, zelMeasure);
 }
 
 BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
@@ -107,23 +98,8 @@ BENCHMARK(BM_ZelShapedMoxlet)->UseManualTime()->Iterations(15)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    QProcess xvfb;
-    displayName = StartXvfb(xvfb, 150);
-    if (displayName.isEmpty()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
+    if (!RunBenchmarksUnderXvfb(argc, argv, 150, WriteMoxlet, bench))
         return 2;
-    }
-    QTemporaryDir folder;
-    QTemporaryDir home;
-    homeFolder = home.path();
-    moxletLaunch = WriteMoxlet(folder.path());
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-
     if (zelMeasure.runs == 0 || minimalMeasure.runs == 0)
         return 1;
     const double timeRatio = (zelMeasure.seconds / zelMeasure.runs) / (minimalMeasure.seconds / minimalMeasure.runs);

@@ -2,6 +2,7 @@
 // pagers learn it from the freedesktop states, which xprop reads from the
 // window as the window manager keeps them.
 #include "tests/desktop/InstallRun.h"
+#include "tests/support/SolidBitmap.h"
 #include "tests/support/WindowManagerSession.h"
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -9,23 +10,6 @@
 #include <QThread>
 
 namespace {
-
-// An uncompressed 24-bit BMP of one colour.
-QByteArray PlainBitmap(int width, int height)
-{
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(54 + rowBytes * height) << quint32(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0) << quint32(rowBytes * height)
-        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
-    const QByteArray row(rowBytes, char(0x60));
-    for (int y = 0; y < height; ++y)
-        out.writeRawData(row.constData(), row.size());
-    return bytes;
-}
 
 // Polls the window's states until they hold (or lack) both skip states
 // beside the topmost state.
@@ -56,7 +40,7 @@ TEST(TaskbarHints, AWindowWithoutTaskbarButtonSkipsTaskbarAndPagerUntilTheButton
     ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started: " << session.failure();
 
     QTemporaryDir moxlet;
-    WriteFile(moxlet.filePath("skin.bmp"), PlainBitmap(200, 100));
+    WriteFile(moxlet.filePath("skin.bmp"), SolidBitmap(200, 100, char(0x60)));
     WriteFile(moxlet.filePath("hidden.zel"),
         "TITLE 'No Button'\r\nALWAYSONTOP TRUE\r\nSHOWINTASKBAR FALSE\r\n"
         "OBJECT FORM\r\n LEFT 40\r\n TOP 40\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"

@@ -3,8 +3,8 @@
 // the new one shows, and a save that cannot start keeps the old window.
 #include "tests/e2e/MoxletFolder.h"
 #include "tests/e2e/XWindowClose.h"
+#include "tests/support/SolidBitmap.h"
 #include "tests/support/WindowManagerSession.h"
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -22,23 +22,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-// An uncompressed 24-bit BMP of one colour, the window's whole shape.
-QByteArray SolidBitmap(int width, int height)
-{
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(54 + rowBytes * height) << quint32(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0) << quint32(rowBytes * height)
-        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
-    const QByteArray row(rowBytes, char(0x70));
-    for (int y = 0; y < height; ++y)
-        out.writeRawData(row.constData(), row.size());
-    return bytes;
-}
 
 // The script places its window at 10, 10: a reload keeps the window where
 // the user put it instead.
@@ -60,39 +43,35 @@ struct ShownWindow {
     QPoint at;
 };
 
-QString WindowName(Display* display, Window window)
+// A window property's items as raw bytes; empty when the window has none.
+QByteArray WindowProperty(Display* display, Window window, const char* name, Atom type, int itemBytes)
 {
-    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
+    Atom actualType = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    QString text;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success && data)
-        text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+    QByteArray bytes;
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data)
+            == Success
+        && data)
+        bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count) * itemBytes);
     if (data)
         XFree(data);
-    return text;
+    return bytes;
 }
 
 // The managed windows that are mapped and viewable, with their names and
 // places on the screen, as the window manager lists them.
 std::vector<ShownWindow> ShownWindows(Display* display)
 {
-    const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<ShownWindow> shown;
     const Window root = DefaultRootWindow(display);
-    if (XGetWindowProperty(display, root, clients, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success)
-        return shown;
-    const auto* windows = reinterpret_cast<const Window*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
+    // Xlib hands out 32-bit items as longs.
+    const QByteArray list = WindowProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW, sizeof(long));
+    const auto* windows = reinterpret_cast<const Window*>(list.constData());
+    std::vector<ShownWindow> shown;
+    for (qsizetype i = 0; i < list.size() / qsizetype(sizeof(long)); ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, windows[i], &attributes) || attributes.map_state != IsViewable)
             continue;
@@ -100,10 +79,10 @@ std::vector<ShownWindow> ShownWindows(Display* display)
         int y = 0;
         Window child = 0;
         XTranslateCoordinates(display, windows[i], root, 0, 0, &x, &y, &child);
-        shown.push_back({ windows[i], WindowName(display, windows[i]), QPoint(x, y) });
+        const QByteArray name
+            = WindowProperty(display, windows[i], "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1);
+        shown.push_back({ windows[i], QString::fromUtf8(name), QPoint(x, y) });
     }
-    if (data)
-        XFree(data);
     return shown;
 }
 
@@ -191,7 +170,7 @@ TEST(Reload, ASavedScriptShowsAtTheDraggedPlaceAndABrokenSaveKeepsTheWindow)
     MoxletFolder moxlet;
     QFile skin(moxlet.path("skin.bmp"));
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write(SolidBitmap(200, 120));
+    skin.write(SolidBitmap(200, 120, char(0x70)));
     skin.close();
     moxlet.write("script.zel", Script("First"));
     const QString launch = moxlet.launch("script.zel");
