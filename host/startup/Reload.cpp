@@ -89,13 +89,11 @@ ReloadRequest TakeReloadRequest()
     return request;
 }
 
-void ReportWhenShown(Host& host, int reportFd)
+void ReportWhenShown(Host& host, int reportFd, std::function<void()> shown)
 {
-    if (reportFd < 0)
-        return;
     auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(ShownPollMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [&host, poll, reportFd] {
+    QObject::connect(poll, &QTimer::timeout, poll, [&host, poll, reportFd, shown = std::move(shown)] {
         if (!WindowShown(host))
             return;
         ssize_t written;
@@ -105,6 +103,7 @@ void ReportWhenShown(Host& host, int reportFd)
         ::close(reportFd);
         poll->stop();
         poll->deleteLater();
+        shown();
     });
     poll->start();
 }

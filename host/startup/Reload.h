@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,8 +24,8 @@ struct ReloadRequest {
 ReloadRequest TakeReloadRequest();
 
 // Tells the starter once frmMain (with frmStartUp, for the alpha pair) is
-// mapped and shown.
-void ReportWhenShown(Host& host, int reportFd);
+// mapped and shown, then calls shown.
+void ReportWhenShown(Host& host, int reportFd, std::function<void()> shown);
 
 // The author's -reload: watches the local files the Moxlet was read from.
 // When one changes, a new host starts with the same words at the window's

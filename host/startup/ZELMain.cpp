@@ -75,9 +75,12 @@ int main(int argc, char** argv)
     // Event scripts place the window as they always do.
     host.pinnedPosition.reset();
     std::unique_ptr<ReloadWatch> watch;
-    if (reload) {
-        ReportWhenShown(host, request.reportFd);
-        watch = std::make_unique<ReloadWatch>(host, ProgramWords(argc, argv));
-    }
+    const auto startWatching = [&] { watch = std::make_unique<ReloadWatch>(host, ProgramWords(argc, argv)); };
+    // A host that replaces another watches once it has taken over: until
+    // then a save restarts it from the host it replaces.
+    if (reload && request.reportFd >= 0)
+        ReportWhenShown(host, request.reportFd, startWatching);
+    else if (reload)
+        startWatching();
     return app.exec();
 }
