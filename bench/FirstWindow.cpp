@@ -2,32 +2,15 @@
 
 #include "bench/BenchXvfb.h"
 #include "bench/ProcessMemory.h"
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
 
-bool WaitForMap(XDisplay* display)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20000) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify)
-                return true;
-        }
-        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
-        poll(&fd, 1, 100);
-    }
-    return false;
-}
+// After Qt's headers: Xlib defines Status and Bool.
+#include "bench/BenchMap.h"
 
 std::optional<FirstWindow> RunToFirstWindow(
     XDisplay* display, const QByteArray& displayName, const QString& home, const QString& program, const QStringList& arguments)
@@ -43,7 +26,7 @@ std::optional<FirstWindow> RunToFirstWindow(
     const auto start = std::chrono::steady_clock::now();
     process.start(program, arguments);
     std::optional<FirstWindow> result;
-    if (process.waitForStarted(10000) && WaitForMap(display)) {
+    if (process.waitForStarted(10000) && WaitForMap(display) != None) {
         result = FirstWindow {};
         result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result->rssKb = ResidentKb(process.processId());

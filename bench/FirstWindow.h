@@ -9,10 +9,6 @@
 // Xlib's display, named without its header, whose macros clash with Qt's.
 using XDisplay = struct _XDisplay;
 
-// Waits for a MapNotify of a new top-level window (the display selects
-// SubstructureNotifyMask on its root); false after 20 s.
-bool WaitForMap(XDisplay* display);
-
 struct FirstWindow {
     double seconds = 0;
     long rssKb = 0;

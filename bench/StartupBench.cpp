@@ -2,7 +2,7 @@
 // a Moxlet with a shaped bitmap window and four buttons, against a minimal
 // Qt program that maps one frameless window, both under the same Xvfb.
 #include "bench/BenchXvfb.h"
-#include "bench/FirstWindow.h"
+#include "bench/ProcessMemory.h"
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,9 +22,16 @@
 
 namespace {
 
+struct Measure {
+    double seconds = 0;
+    double rssKb = 0;
+    int runs = 0;
+};
 Measure zelMeasure;
 Measure minimalMeasure;
-XvfbBenchRun bench;
+QByteArray displayName;
+QString moxletLaunch;
+QString homeFolder;
 
 // A skin bitmap (a rounded shape on a magenta background) and a script with
 // four buttons on it.
@@ -59,22 +66,55 @@ QString WriteMoxlet(const QString& folder)
     return launch.fileName();
 }
 
+// Waits for a MapNotify of a new top-level window; false after 20 s.
+bool WaitForMap(Display* display)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify)
+                return true;
+        }
+        pollfd fd { ConnectionNumber(display), POLLIN, 0 };
+        poll(&fd, 1, 100);
+    }
+    return false;
+}
+
 void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
-    Display* display = XOpenDisplay(bench.display.constData());
+    Display* display = XOpenDisplay(displayName.constData());
     if (!display) {
         state.SkipWithError("no X display");
         return;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
     for (auto _ : state) {
-        const std::optional<FirstWindow> run = RunToFirstWindow(display, bench.display, bench.home, program, arguments);
-        if (!run) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromLatin1(displayName));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("HOME", homeFolder);
+        environment.remove("XDG_DATA_HOME");
+        process.setProcessEnvironment(environment);
+        const auto start = std::chrono::steady_clock::now();
+        process.start(program, arguments);
+        if (!process.waitForStarted(10000) || !WaitForMap(display)) {
             state.SkipWithError("the program showed no window");
             break;
         }
-        state.SetIterationTime(run->seconds);
-        measure.add(*run);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        measure.seconds += elapsed;
+        measure.rssKb += static_cast<double>(ResidentKb(static_cast<pid_t>(process.processId())));
+        ++measure.runs;
+        process.kill();
+        process.waitForFinished(10000);
+        XSync(display, True);
     }
     if (measure.runs > 0)
         state.counters["rss_kb"] = measure.rssKb / measure.runs;
@@ -88,7 +128,7 @@ void BM_MinimalQtWindow(benchmark::State& state)
 
 void BM_ZelShapedMoxlet(benchmark::State& state)
 {
-    RunToFirstWindow(state, QStringLiteral(ZEL_PROGRAM), { bench.launch }, zelMeasure);
+    RunToFirstWindow(state, QStringLiteral(ZEL_PROGRAM), { moxletLaunch }, zelMeasure);
 }
 
 BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
@@ -98,8 +138,23 @@ BENCHMARK(BM_ZelShapedMoxlet)->UseManualTime()->Iterations(15)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    if (!RunBenchmarksUnderXvfb(argc, argv, 150, WriteMoxlet, bench))
+    QProcess xvfb;
+    displayName = StartXvfb(xvfb, 150);
+    if (displayName.isEmpty()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
         return 2;
+    }
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    homeFolder = home.path();
+    moxletLaunch = WriteMoxlet(folder.path());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+
     if (zelMeasure.runs == 0 || minimalMeasure.runs == 0)
         return 1;
     const double timeRatio = (zelMeasure.seconds / zelMeasure.runs) / (minimalMeasure.seconds / minimalMeasure.runs);

@@ -1,21 +1,16 @@
 #pragma once
 
+#include "tests/desktop/InstallRun.h"
+#include <QDataStream>
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
 #include <QThread>
-#include <string>
 
-// Xvfb on the first free display from the given number on (each test keeps
-// to its own range), with openbox managing it.
+// Xvfb on the first free display from :140 on, with openbox managing it.
 class WindowManagerSession {
 public:
-    explicit WindowManagerSession(int firstNumber = 140)
+    WindowManagerSession()
     {
-        for (int number = firstNumber; number < firstNumber + 40 && m_display.isEmpty(); ++number)
+        for (int number = 140; number < 180 && m_display.isEmpty(); ++number)
             startServer(number);
         if (m_display.isEmpty())
             return;
@@ -90,3 +85,20 @@ private:
     QProcess m_manager;
     QString m_display;
 };
+
+// An uncompressed 24-bit BMP of one colour.
+inline QByteArray PlainBitmap(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + rowBytes * height) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0) << quint32(rowBytes * height)
+        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    const QByteArray row(rowBytes, char(0x60));
+    for (int y = 0; y < height; ++y)
+        out.writeRawData(row.constData(), row.size());
+    return bytes;
+}
