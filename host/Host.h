@@ -13,9 +13,12 @@
 #include "host/window/Cursors.h"
 #include "platform/Form.h"
 #include "platform/InternetTransfer.h"
+#include "platform/LocalFiles.h"
 #include "platform/NamedMutex.h"
 #include "platform/Platform.h"
 #include "platform/RunningHosts.h"
+#include <QFileInfo>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -160,6 +163,24 @@ public:
         if (diagnosticKept)
             diagnosticKept(diagnostics.back());
     }
+    // The local files the Moxlet was read from (launch document, script,
+    // includes, pictures, other files), each once, in the order first read;
+    // localSourceRead hears of each new one.
+    QStringList localSources;
+    std::function<void(const QString&)> localSourceRead;
+    // Inline: the fetch layer below the host's own code calls it.
+    void NoteLocalSource(const QString& path)
+    {
+        const QString file = QFileInfo(MapLocalPath(path)).absoluteFilePath();
+        if (file.isEmpty() || localSources.contains(file))
+            return;
+        localSources.append(file);
+        if (localSourceRead)
+            localSourceRead(file);
+    }
+    // A place in screen pixels that frmMain takes at start-up whatever the
+    // command line and the script's FORM LEFT and TOP say.
+    std::optional<QPoint> pinnedPosition;
     // The script line being carried out, "" between lines: a fetch that
     // fails names it in its diagnostic.
     QString scriptLine;

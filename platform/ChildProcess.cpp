@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -31,24 +34,91 @@ ChildProcess::StartError StartErrorOf(int error)
 
 } // namespace
 
+namespace {
+
+struct Words {
+    std::vector<QByteArray> bytes;
+    std::vector<char*> pointers;
+};
+
+// A null-terminated vector of C strings over the texts.
+void FillWords(Words& words)
+{
+    for (QByteArray& word : words.bytes)
+        words.pointers.push_back(word.data());
+    words.pointers.push_back(nullptr);
+}
+
+Words ArgumentWords(const QString& program, const QStringList& arguments)
+{
+    Words words;
+    words.bytes.push_back(QFile::encodeName(program));
+    for (const QString& argument : arguments)
+        words.bytes.push_back(argument.toLocal8Bit());
+    FillWords(words);
+    return words;
+}
+
+Words EnvironmentWords(const QStringList& added)
+{
+    Words words;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        words.bytes.emplace_back(*variable);
+    for (const QString& variable : added)
+        words.bytes.push_back(variable.toLocal8Bit());
+    FillWords(words);
+    return words;
+}
+
+} // namespace
+
 std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const QStringList& arguments, StartError& error)
 {
-    std::vector<QByteArray> words { QFile::encodeName(program) };
-    for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+    Words argv = ArgumentWords(program, arguments);
     pid_t pid = 0;
     // posix_spawn reports a failed exec as its result, so a program that
     // cannot run is told apart from one that ran and failed.
-    const int result = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int result = posix_spawn(&pid, argv.pointers[0], nullptr, nullptr, argv.pointers.data(), environ);
     if (result != 0) {
         error = StartErrorOf(result);
         return nullptr;
     }
+    error = StartError::None;
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::StartReporting(
+    const QString& program, const QStringList& arguments, const QStringList& environment, int& reportFd, StartError& error)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        error = StartError::NoResources;
+        return nullptr;
+    }
+    // dup2 onto the same number would keep close-on-exec set.
+    if (ends[1] == ReportDescriptor) {
+        const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, ReportDescriptor + 1);
+        ::close(ends[1]);
+        ends[1] = moved;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], ReportDescriptor);
+    Words argv = ArgumentWords(program, arguments);
+    Words variables = EnvironmentWords(environment);
+    pid_t pid = 0;
+    const int result = ends[1] < 0
+        ? EMFILE
+        : posix_spawn(&pid, argv.pointers[0], &actions, nullptr, argv.pointers.data(), variables.pointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (ends[1] >= 0)
+        ::close(ends[1]);
+    if (result != 0) {
+        ::close(ends[0]);
+        error = StartErrorOf(result);
+        return nullptr;
+    }
+    reportFd = ends[0];
     error = StartError::None;
     return std::unique_ptr<ChildProcess>(new ChildProcess(pid));
 }
@@ -66,5 +136,29 @@ bool ChildProcess::hasEnded()
     while (result < 0 && errno == EINTR);
     // A child that can no longer be waited for has ended too.
     m_ended = result != 0;
+    m_status = result > 0 ? status : 0;
     return m_ended;
+}
+
+void ChildProcess::end()
+{
+    if (hasEnded())
+        return;
+    ::kill(static_cast<pid_t>(m_pid), SIGTERM);
+    int status = 0;
+    pid_t result;
+    do
+        result = ::waitpid(static_cast<pid_t>(m_pid), &status, 0);
+    while (result < 0 && errno == EINTR);
+    m_ended = true;
+    m_status = result > 0 ? status : 0;
+}
+
+QString ChildProcess::endDescription()
+{
+    if (!hasEnded())
+        return QString();
+    if (WIFSIGNALED(m_status))
+        return QStringLiteral("signal %1").arg(WTERMSIG(m_status));
+    return QStringLiteral("exit status %1").arg(WEXITSTATUS(m_status));
 }

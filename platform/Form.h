@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QImage>
+#include <QPoint>
 #include <QRegion>
 #include <QString>
 #include <functional>
@@ -60,6 +61,11 @@ public:
     virtual void setHeight(int twips) = 0;
     // Both edges in one move.
     virtual void setPosition(int leftTwips, int topTwips) = 0;
+    // Where the window stands on the screen now, in pixels, however it got
+    // there (the program's moves and the window manager's alike).
+    virtual QPoint screenPosition() const = 0;
+    // The window system shows the window: it is mapped and exposed.
+    virtual bool isExposed() const = 0;
 
     // Showing an unloaded form loads it again.
     virtual bool isVisible() const = 0;

@@ -42,7 +42,7 @@ struct OptionName {
 };
 
 // ORDER CommandOption
-constexpr std::array<OptionName, 8> OptionTable = { {
+constexpr std::array<OptionName, 9> OptionTable = { {
     { QLatin1StringView("-x:"), CommandOption::X },
     { QLatin1StringView("-y:"), CommandOption::Y },
     { QLatin1StringView("-ox:"), CommandOption::OriginX },
@@ -51,6 +51,7 @@ constexpr std::array<OptionName, 8> OptionTable = { {
     { QLatin1StringView("-postinstall"), CommandOption::PostInstall },
     { QLatin1StringView("-preuninstall"), CommandOption::PreUninstall },
     { QLatin1StringView("-nomove"), CommandOption::NoMove },
+    { QLatin1StringView("-reload"), CommandOption::Reload },
 } };
 
 }
@@ -112,14 +113,25 @@ std::optional<OptionMatch> MatchOption(const QString& piece)
 
 QString DocumentPath(const QString& piece) { return piece.startsWith(QLatin1Char('"')) ? WithoutFirstAndLast(piece) : piece; }
 
-bool NamesInstallOption(const QStringList& pieces)
+namespace {
+
+bool NamesOption(const QStringList& pieces, CommandOption first, CommandOption second)
 {
     for (const QString& piece : pieces) {
         if (!piece.startsWith(QLatin1Char('-')))
             continue;
         const std::optional<OptionMatch> match = MatchOption(piece);
-        if (match && (match->option == CommandOption::PostInstall || match->option == CommandOption::PreUninstall))
+        if (match && (match->option == first || match->option == second))
             return true;
     }
     return false;
 }
+
+}
+
+bool NamesInstallOption(const QStringList& pieces)
+{
+    return NamesOption(pieces, CommandOption::PostInstall, CommandOption::PreUninstall);
+}
+
+bool NamesReloadOption(const QStringList& pieces) { return NamesOption(pieces, CommandOption::Reload, CommandOption::Reload); }

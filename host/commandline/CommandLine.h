@@ -25,7 +25,7 @@ int32_t ReadScreenY(const Host& host, const QString& text, ScreenUnit textUnit, 
 QString DocumentTitle(const QString& path);
 
 // ORDER: matched in the order of the option table.
-enum class CommandOption { X, Y, OriginX, OriginY, Relative, PostInstall, PreUninstall, NoMove };
+enum class CommandOption { X, Y, OriginX, OriginY, Relative, PostInstall, PreUninstall, NoMove, Reload };
 
 struct OptionMatch {
     CommandOption option;
@@ -40,6 +40,10 @@ std::optional<OptionMatch> MatchOption(const QString& piece);
 // One of the pieces is "-postinstall" or "-preuninstall": the run carries
 // out that install action and shows no Moxlet.
 bool NamesInstallOption(const QStringList& pieces);
+
+// One of the pieces is "-reload": the author's option that starts the
+// Moxlet anew whenever one of its local files changes.
+bool NamesReloadOption(const QStringList& pieces);
 
 // The document path a piece names: a piece that begins with a double quote
 // loses its first and last character.

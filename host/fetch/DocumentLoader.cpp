@@ -237,6 +237,8 @@ void LoadInto(Host& host, const QString& location, Assembly& assembly)
         return;
     const IncludeStackEntry onStack(host, location);
     const DepthEntry open(assembly.depth);
+    if (!IsRemoteLocation(location))
+        host.NoteLocalSource(location);
     std::optional<QString> text = IsRemoteLocation(location) ? ReadRemoteDocument(host, location) : ReadLocalDocument(location);
     if (!text) {
         ShowReadError(host.platform.messages, location);

@@ -29,8 +29,10 @@ QString DownloadFile(Host& host, const QString& location, const QString& lastMod
 QString GetLocalFile(Host& host, const QString& location)
 {
     const QString resolved = ResolveLocation(host, location);
-    if (!IsRemoteLocation(resolved))
+    if (!IsRemoteLocation(resolved)) {
+        host.NoteLocalSource(resolved);
         return resolved;
+    }
     if (!IsOnline(host))
         return CachedOrLocation(host, resolved);
     const CachedCopyCheck check = CheckCachedCopy(host, resolved);

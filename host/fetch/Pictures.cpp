@@ -155,5 +155,6 @@ QImage GetPicture(Host& host, const QString& location)
         return entry->picture;
     if (IsRemoteLocation(resolved))
         return GetRemotePicture(host, resolved);
+    host.NoteLocalSource(resolved);
     return GetLocalPicture(host, resolved);
 }

@@ -34,6 +34,7 @@ bool IsPositionOption(const QString& piece)
         return true;
     case CommandOption::PostInstall:
     case CommandOption::PreUninstall:
+    case CommandOption::Reload:
         return false;
     }
     return false;

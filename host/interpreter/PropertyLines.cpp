@@ -117,9 +117,19 @@ struct FormProperty {
 
 const FormProperty FormProperties[] = {
     { QLatin1String("NAME"), 6, [](Host& h, ParseState&, const QString& l, int c) { h.forms.back().name = WordAt(l, c); } },
-    { QLatin1String("TOP"), 5, [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setTop(FormTopTwips(h, l, c)); } },
+    // A pinned place takes precedence over the script's.
+    { QLatin1String("TOP"), 5,
+        [](Host& h, ParseState&, const QString& l, int c) {
+            const int32_t twips = FormTopTwips(h, l, c);
+            if (!h.pinnedPosition)
+                h.frmMain->setTop(twips);
+        } },
     { QLatin1String("LEFT"), 6,
-        [](Host& h, ParseState&, const QString& l, int c) { h.frmMain->setLeft(FormLeftTwips(h, l, c)); } },
+        [](Host& h, ParseState&, const QString& l, int c) {
+            const int32_t twips = FormLeftTwips(h, l, c);
+            if (!h.pinnedPosition)
+                h.frmMain->setLeft(twips);
+        } },
     { QLatin1String("BITMAP"), 8,
         [](Host& h, ParseState& s, const QString& l, int c) { KeepFormBitmap(h, s, QuotedText(l, c)); } },
     { QLatin1String("ALPHABLENDBITMAP"), 18,
@@ -150,10 +160,8 @@ bool HasEventBlocks(const QString& kind)
 
 } // namespace
 
-void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line)
+void CarryOutPropertyLine(Host& host, ParseState& state, const QString& keyword, const QString& line)
 {
-    int position = 1;
-    const QString keyword = NextToken(line, position).toUpper();
     // In a form block, an invalid one or none, EVENT is an unknown line like
     // any other, and the lines after it are statements.
     if (keyword == QLatin1String("EVENT") && HasEventBlocks(state.currentKind))

@@ -6,4 +6,4 @@
 // of the block's current record (for FORM, of frmMain). A property the kind
 // does not know is ignored, and so is the line when no block of a valid kind
 // is open.
-void CarryOutPropertyLine(Host& host, ParseState& state, const QString& line);
+void CarryOutPropertyLine(Host& host, ParseState& state, const QString& keyword, const QString& line);

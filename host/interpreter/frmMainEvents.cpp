@@ -203,17 +203,19 @@ const ButtonHandlers ButtonKinds[] = {
         nullptr },
 };
 
+// The handlers live in ButtonKinds for the whole run: each event holds them
+// by address, which keeps every button's events small.
 ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers, int index)
 {
+    const ButtonHandlers* h = &handlers;
     return {
-        .mouseDown = [&host, handlers, index](int, int, int) { handlers.mouseDown(host, index); },
-        .mouseMove = [&host, handlers, index](int, int, int) { handlers.mouseMove(host, index); },
-        .mouseUp = [&host, handlers, index](int, int, int) { handlers.mouseUp(host, index); },
-        .click = [&host, handlers, index] { handlers.click(host, index); },
-        .doubleClick = [&host, handlers, index] { handlers.doubleClick(host, index); },
+        .mouseDown = [&host, h, index](int, int, int) { h->mouseDown(host, index); },
+        .mouseMove = [&host, h, index](int, int, int) { h->mouseMove(host, index); },
+        .mouseUp = [&host, h, index](int, int, int) { h->mouseUp(host, index); },
+        .click = [&host, h, index] { h->click(host, index); },
+        .doubleClick = [&host, h, index] { h->doubleClick(host, index); },
         .keyPress = {},
-        .mouseLeave = handlers.mouseLeave == nullptr ? std::function<void()>()
-                                                     : [&host, handlers, index] { handlers.mouseLeave(host, index); },
+        .mouseLeave = h->mouseLeave == nullptr ? std::function<void()>() : [&host, h, index] { h->mouseLeave(host, index); },
     };
 }
 

@@ -106,11 +106,12 @@ bool IsValidBlockKind(const QString& kind)
 void CarryOutStatement(Host& host, ParseState& state, const QString& line)
 {
     int position = 1;
-    const Statement* statement = FindStatement(NextToken(line, position).toUpper());
+    const QString keyword = NextToken(line, position).toUpper();
+    const Statement* statement = FindStatement(keyword);
     if (statement != nullptr)
         statement->handler(host, state, line);
     else if (IsValidBlockKind(state.currentKind))
-        CarryOutPropertyLine(host, state, line);
+        CarryOutPropertyLine(host, state, keyword, line);
     else
         CarryOutObjectCommand(host, state, line);
 }

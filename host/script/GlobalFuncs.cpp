@@ -240,18 +240,36 @@ QString StatementsFromLink(const QString& text)
     return lines;
 }
 
-bool IsDelimiter(QChar c) { return QStringView(u".(){};= \t").contains(c); }
+bool IsDelimiter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'.':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u';':
+    case u'=':
+    case u' ':
+    case u'\t':
+        return true;
+    default:
+        return false;
+    }
+}
 
+// Every line of a script passes here, often several times: the word is cut
+// from the line once, without copying the rest of it first.
 QString NextToken(const QString& line, int& position)
 {
     position = qMax(position, 1);
     // The last character of the line is never skipped.
     while (position < line.size() && IsDelimiter(line.at(position - 1)))
         ++position;
-    const QString rest = fromPosition(line, position);
+    const QStringView rest = QStringView(line).mid(std::min<qsizetype>(position - 1, line.size()));
     const auto delimiter = std::find_if(rest.cbegin(), rest.cend(), IsDelimiter);
     const qsizetype wordLength = delimiter - rest.cbegin();
-    return wordLength == 0 ? rest : rest.left(wordLength);
+    return (wordLength == 0 ? rest : rest.left(wordLength)).toString();
 }
 
 bool TokenIsTrue(const QString& line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }

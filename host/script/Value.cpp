@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -298,8 +299,29 @@ QString TextForm(const Value& value)
     return QString();
 }
 
+namespace {
+
+// A text of nothing but a few digits, as most operands are, is its own
+// value; nullopt for every other text.
+std::optional<double> PlainDigitsValue(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    int32_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+}
+
 double NumericPrefixValue(const QString& text)
 {
+    if (const std::optional<double> digits = PlainDigitsValue(text))
+        return *digits;
     NumberCursor cursor(text, InnerBlanks::Skipped);
     return scanNumber(cursor, InnerBlanks::Skipped).value;
 }

@@ -121,6 +121,7 @@ AfterOption ApplyOption(Host& host, StartValues& values, const OptionMatch& matc
         PreUninstall(host);
         return AfterOption::EndProgram;
     case CommandOption::NoMove:
+    case CommandOption::Reload:
         break;
     }
     return AfterOption::Continue;
@@ -181,6 +182,11 @@ int32_t EdgeTwips(const std::optional<int32_t>& pixels, int32_t origin, bool rel
 void PlaceMainForm(Host& host, const StartValues& values)
 {
     const ScreenMetrics& screen = host.platform.screen;
+    if (host.pinnedPosition) {
+        host.frmMain->setPosition(EdgeTwips(host.pinnedPosition->x(), 0, false, screen.twipsPerPixelX),
+            EdgeTwips(host.pinnedPosition->y(), 0, false, screen.twipsPerPixelY));
+        return;
+    }
     host.frmMain->setLeft(EdgeTwips(values.x, values.originX, values.relative, screen.twipsPerPixelX));
     host.frmMain->setTop(EdgeTwips(values.y, values.originY, values.relative, screen.twipsPerPixelY));
 }
@@ -327,6 +333,7 @@ std::optional<LaunchItem> ReadLaunchDocument(Host& host, const QString& document
             return std::nullopt;
         return LaunchItem { *item };
     }
+    host.NoteLocalSource(document);
     const std::optional<QString> text = ReadLocalTextFile(document);
     if (!text) {
         ShowReadError(host.platform.messages, document);

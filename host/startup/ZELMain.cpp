@@ -3,6 +3,7 @@
 #include "common/CommandLineText.h"
 #include "host/Host.h"
 #include "host/commandline/CommandLine.h"
+#include "host/startup/Reload.h"
 #include "host/startup/StartUp.h"
 #include "host/startup/Usage.h"
 #include "host/window/Shutdown.h"
@@ -15,7 +16,9 @@
 #include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -30,6 +33,15 @@ int ExitStatus(StartOutcome outcome)
     return outcome == StartOutcome::Running || outcome == StartOutcome::InstallActionDone ? Success : StartUpEnded;
 }
 
+// The words the program was given, for a host that starts with the same.
+QStringList ProgramWords(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    return words;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -41,7 +53,9 @@ int main(int argc, char** argv)
     const QString commandLine = CommandLineText(argc, argv);
     // The install actions show no window and must work from a terminal
     // without a display.
-    const WindowUse use = NamesInstallOption(SplitCommandLine(commandLine)) ? WindowUse::NoWindows : WindowUse::Windows;
+    const QStringList pieces = SplitCommandLine(commandLine);
+    const WindowUse use = NamesInstallOption(pieces) ? WindowUse::NoWindows : WindowUse::Windows;
+    const bool reload = NamesReloadOption(pieces);
     const DisplayEnvironment displayEnvironment = CurrentDisplayEnvironment();
     const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
     if (use == WindowUse::Windows) {
@@ -70,8 +84,10 @@ int main(int argc, char** argv)
     DialogMessageBoxService dialogs;
     StandardErrorMessageBoxService printedMessages;
     // Nobody can answer a message box on the offscreen platform, whether the
-    // program or the user chose it.
-    MessageBoxService& messages = QGuiApplication::platformName() == QLatin1String(OffscreenPlatform)
+    // program or the user chose it; while an author reloads, a message would
+    // stop a new host in a dialog that nobody waits for, so it goes to the
+    // author's terminal instead.
+    MessageBoxService& messages = QGuiApplication::platformName() == QLatin1String(OffscreenPlatform) || reload
         ? static_cast<MessageBoxService&>(printedMessages)
         : dialogs;
     SystemNetworkState network;
@@ -83,11 +99,23 @@ int main(int argc, char** argv)
         const QString line = DiagnosticLine({ diagnostic.file, diagnostic.number }, diagnostic.message);
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     };
+    const ReloadRequest request = reload ? TakeReloadRequest() : ReloadRequest {};
+    host.pinnedPosition = request.position;
 
     const StartOutcome outcome = StartHost(host, commandLine);
     // A script that ends the Moxlet while start-up runs (EXIT) asked to quit
     // before the event loop existed, so that request went nowhere.
     if (outcome != StartOutcome::Running || AllFormsUnloaded(host))
         return ExitStatus(outcome);
+    // Event scripts place the window as they always do.
+    host.pinnedPosition.reset();
+    std::unique_ptr<ReloadWatch> watch;
+    const auto startWatching = [&] { watch = std::make_unique<ReloadWatch>(host, ProgramWords(argc, argv)); };
+    // A host that replaces another watches once it has taken over: until
+    // then a save restarts it from the host it replaces.
+    if (reload && request.reportFd >= 0)
+        ReportWhenShown(host, request.reportFd, startWatching);
+    else if (reload)
+        startWatching();
     return app.exec();
 }

@@ -419,6 +419,10 @@ void QtForm::setPosition(int leftTwips, int topTwips)
     applyPosition();
 }
 
+QPoint QtForm::screenPosition() const { return m_widget ? m_widget->pos() : QPoint(); }
+
+bool QtForm::isExposed() const { return m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed(); }
+
 void QtForm::setWidth(int twips)
 {
     m_width = twips;
@@ -687,6 +691,7 @@ void QtForm::applyColorKey()
 {
     if (!m_widget || !m_layered || !m_colorKey)
         return;
+    keepClipSurfaceOnTop();
     m_keyRegion = keyedRegion();
     applyWidgetMask();
 }
@@ -778,6 +783,35 @@ void QtForm::restoreThroughSystem()
 
 void QtForm::setWindowEvents(WindowEvents events) { m_windowEvents = std::move(events); }
 
+void QtForm::keepClipSurfaceOnTop()
+{
+    if (m_clipSurfaceCovered && m_clipSurface)
+        m_clipSurface->raise();
+    m_clipSurfaceCovered = false;
+}
+
+namespace {
+
+// What observes the stacking of the controls: the window's updates and
+// exposures, which come before every paint, and the mouse.
+bool ObservesStacking(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
 // The handler runs once the event that raised it is done: what it does to
 // the windows must not happen inside the window system's own change.
 void QtForm::afterEventLoopTurn(const std::function<void()> WindowEvents::*handler)
@@ -796,6 +830,8 @@ void QtForm::afterEventLoopTurn(const std::function<void()> WindowEvents::*handl
 bool QtForm::filterWindowEvent(QObject* watched, QEvent* event)
 {
     const bool onWidget = watched == m_widget;
+    if (ObservesStacking(event->type()))
+        keepClipSurfaceOnTop();
     switch (event->type()) {
     case QEvent::Move:
         if (!onWidget)
@@ -917,6 +953,7 @@ void QtForm::setClipSurface(const QColor& color, bool visible)
 {
     if (!m_clipSurface)
         return;
+    keepClipSurfaceOnTop();
     QPalette palette = m_clipSurface->palette();
     palette.setColor(QPalette::Window, color);
     m_clipSurface->setPalette(palette);
@@ -973,6 +1010,7 @@ QImage QtForm::grabImage()
 {
     if (!m_widget)
         return {};
+    keepClipSurfaceOnTop();
     QImage image(m_widget->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // Rendering keeps to the widget's mask, so what lies outside it stays
@@ -997,8 +1035,7 @@ Control* QtForm::createControl(ControlKind kind, int index)
     control->setVisible(false);
     watchControl(*control);
     applyClassCursor(*control);
-    if (m_clipSurface)
-        m_clipSurface->raise();
+    m_clipSurfaceCovered = m_clipSurface != nullptr;
     m_controls.push_back(std::move(control));
     return m_controls.back().get();
 }

@@ -90,6 +90,8 @@ public:
     void setWidth(int twips) override;
     void setHeight(int twips) override;
     void setPosition(int leftTwips, int topTwips) override;
+    QPoint screenPosition() const override;
+    bool isExposed() const override;
 
     bool isVisible() const override;
     void show() override;
@@ -177,12 +179,17 @@ private:
     void applyWidgetMask();
     void reportSimplified(const QString& what, std::size_t rectangles);
     void applyClassCursor(Control& control);
+    void keepClipSurfaceOnTop();
     friend class FormEventFilter;
 
     FormKind m_kind;
     ScreenMetrics m_metrics;
     QPointer<FormWidget> m_widget;
     QPointer<QWidget> m_clipSurface;
+    // A control was made above the surface since it was last raised. One
+    // raise per control would cost a walk of all controls each; the surface
+    // is raised once before anything draws, hit-tests or shows it.
+    bool m_clipSurfaceCovered = false;
     QPointer<QLabel> m_label;
     QString m_caption;
     int m_left = 0;

@@ -42,6 +42,8 @@ TEST(MatchOption, MatchesTheTableByLowerCasedPrefix)
         { "-postinstall", CommandOption::PostInstall, "" },
         { "-PreUninstall-now", CommandOption::PreUninstall, "-now" },
         { "-nomoveXYZ", CommandOption::NoMove, "XYZ" },
+        { "-Reload", CommandOption::Reload, "" },
+        { "-reloa", std::nullopt, "" },
         { "-x", std::nullopt, "" },
         { "-z", std::nullopt, "" },
         { "-relativ", std::nullopt, "" },

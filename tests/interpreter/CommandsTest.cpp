@@ -222,6 +222,8 @@ TEST_F(CommandsTest, NewStartsAHostWithThePathThePositionAndOnlyPositionOptions)
         { "NEW 'child.zel' -relative -x:10 -y:20", { "-relative", "-x:10", "-y:20" } },
         { "new \"child.zel\" -RELATIVE -X:5 -noMove -ox:1 -oy:2", { "-RELATIVE", "-X:5", "-noMove", "-ox:1", "-oy:2" } },
         { "NEW 'child.zel' -postinstall", {} },
+        // A page cannot make the new host restart on changes to its files.
+        { "NEW 'child.zel' -reload -x:2", { "-x:2" } },
         { "NEW 'child.zel' -PreUninstall -x:3 -POSTINSTALLNOW", { "-x:3" } },
         { "NEW 'child.zel' -verbose -y:4", { "-y:4" } },
         // A second document would replace the first in the new host.

@@ -341,3 +341,33 @@ TEST(Form, SystemCloseWithoutHandlerUnloads)
 }
 
 }
+
+// Controls made by the window lie below the clip surface whether they are
+// made while it is hidden or while it shows: what the window draws and what
+// the pointer hits put the surface on top.
+TEST(Form, ControlsMadeBeforeOrAfterTheClipSurfaceShowsLieBelowIt)
+{
+    for (const bool showFirst : { false, true }) {
+        SCOPED_TRACE(showFirst ? "made while it shows" : "made while it is hidden");
+        const FormUnderTest made = MakeForm(FormKind::Main);
+        made.form->setWidth(600);
+        made.form->setHeight(450);
+        made.form->show();
+        if (showFirst)
+            made.form->setClipSurface(QColor(254, 1, 254), true);
+        Control* control = made.form->createControl(ControlKind::TxtButton, 1);
+        ASSERT_NE(control, nullptr);
+        control->setLeft(0);
+        control->setTop(0);
+        control->setWidth(30);
+        control->setHeight(20);
+        control->setVisible(true);
+        if (!showFirst)
+            made.form->setClipSurface(QColor(254, 1, 254), true);
+        // The window's next update puts the surface back on top.
+        QCoreApplication::processEvents();
+        auto* surface = made.widget->findChild<QWidget*>(QStringLiteral("ClipChildren1"));
+        EXPECT_EQ(made.widget->childAt(5, 5), surface);
+        EXPECT_EQ(made.form->grabImage().pixel(5, 5), qRgb(254, 1, 254));
+    }
+}

@@ -359,3 +359,25 @@ TEST(StartHost, APlainBitmapSizesTheWindowAndAWindowOfNoSizeIsReported)
         EXPECT_EQ(t.host.diagnostics.size(), c.reported ? 1u : 0u);
     }
 }
+
+// A host that a reload started takes the place of the window it replaces,
+// whatever the command line and the script's FORM LEFT and TOP say; the
+// files it was read from are known, each once.
+TEST(StartHost, APinnedPlaceTakesPrecedenceAndTheLocalSourcesAreKnown)
+{
+    StartHostFixture t;
+    t.write("skin.bmp", QByteArray());
+    QImage skin(40, 30, QImage::Format_RGB32);
+    skin.fill(Qt::gray);
+    skin.save(t.moxletFolder() + "skin.bmp", "BMP");
+    t.write("m.zel",
+        "OBJECT FORM\r\n LEFT 10\r\n TOP 10\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
+        "OBJECT BUTTON\r\n TYPE GRAPHICAL\r\n BITMAP 'skin.bmp'\r\nENDOBJECT\r\n");
+    t.host.pinnedPosition = QPoint(300, 200);
+    ASSERT_EQ(t.start(t.launch + " -x:5 -y:5 -reload"), StartOutcome::Running);
+    EXPECT_EQ(t.host.frmMain->left(), 300 * 15);
+    EXPECT_EQ(t.host.frmMain->top(), 200 * 15);
+    EXPECT_EQ(t.host.localSources,
+        QStringList({ t.moxletFolder() + "launch.txt", t.moxletFolder() + "m.zel", t.moxletFolder() + "skin.bmp" }));
+    EXPECT_TRUE(t.shown().empty());
+}
