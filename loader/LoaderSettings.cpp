@@ -5,7 +5,6 @@
 #include "loader/SettingChecks.h"
 #include "loader/ShellText.h"
 #include "platform/LocalFiles.h"
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
@@ -112,13 +111,13 @@ void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog
     QString text;
     for (const SettingSlot& slot : SettingSlots(copy))
         text += slot.key + QLatin1Char('=') + SettingValueText(slot) + QStringLiteral("\r\n");
-    // Written beside the file and renamed into place: a failed save leaves
-    // the previous settings whole.
-    QSaveFile file(path);
+    // A failed save leaves the previous settings whole; a link at the path
+    // is replaced by the file.
     errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    if (WriteFileAtomically(path, text.toUtf8()))
         return;
     const int systemError = errno;
-    log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(file.error())
-        + QStringLiteral(", ErrorDesc=") + file.errorString() + QStringLiteral(", ErrorLDLL=") + QString::number(systemError));
+    log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(systemError)
+        + QStringLiteral(", ErrorDesc=") + QString::fromLocal8Bit(std::strerror(systemError)) + QStringLiteral(", ErrorLDLL=")
+        + QString::number(systemError));
 }
