@@ -30,7 +30,8 @@ struct LoaderRun {
     QString setupPath;
 };
 
-inline QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+// A value for a log entry, in quotes; a long one is cut (LogExcerpt).
+inline QString Quoted(const QString& text) { return QLatin1Char('"') + LogExcerpt(text) + QLatin1Char('"'); }
 
 // The body of a request, or the reason it failed as the transfer service
 // reports it.

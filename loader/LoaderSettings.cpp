@@ -12,6 +12,10 @@ namespace {
 
 const QChar Q = QLatin1Char('"');
 
+// A settings file is a page of lines; a larger one is not read at all, as
+// one that cannot be read.
+constexpr qint64 SettingsFileLimit = 1048576;
+
 // The publisher's servers; the build may name others.
 #ifndef ZEL_DEFAULT_UPDATE_URLS
 #define ZEL_DEFAULT_UPDATE_URLS "https://updates1.zel.invalid/download|https://updates2.zel.invalid/download"
@@ -86,8 +90,8 @@ void SetTextSetting(const SettingSlot& slot, const QString& value, LoaderLog& lo
         *slot.text = value;
         return;
     }
-    log.WriteLog(QStringLiteral("Refused ") + slot.key + QLatin1Char('=') + Q + value + Q + QStringLiteral(": ") + reason
-        + QStringLiteral("; keeping ") + Q + *slot.text + Q + QLatin1Char('.'));
+    log.WriteLog(QStringLiteral("Refused ") + slot.key + QLatin1Char('=') + Q + LogExcerpt(value) + Q + QStringLiteral(": ")
+        + reason + QStringLiteral("; keeping ") + Q + LogExcerpt(*slot.text) + Q + QLatin1Char('.'));
 }
 
 void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
@@ -96,11 +100,12 @@ void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
         log.WriteLog(Q + path + Q + QStringLiteral(" does not exist, using defaults."));
         return;
     }
-    const std::optional<QString> text = ReadLocalTextFile(path);
-    if (!text)
+    const std::optional<QByteArray> bytes = ReadLocalFile(path, SettingsFileLimit);
+    if (!bytes)
         return;
+    const QString text = DecodeText(*bytes);
     for (const SettingSlot& slot : SettingSlots(settings))
-        LoadSlot(slot, *text, log);
+        LoadSlot(slot, text, log);
     log.WriteLog(Q + path + Q + QStringLiteral(" loaded."));
 }
 

@@ -25,8 +25,8 @@ std::optional<QByteArray> FetchUpdateInfo(LoaderRun& run, const QString& url, co
     run.log.WriteLog(QStringLiteral("Found UpdateInfo at ") + Quoted(url));
     const QString text = DecodeText(fetched.body);
     if (!IsUpdateInfoText(fetched.body)) {
-        run.log.WriteLog(
-            Quoted(url) + QStringLiteral(" is not a valid update file. Contents follow:") + CrLf + CrLf + text + CrLf + CrLf);
+        run.log.WriteLog(Quoted(url) + QStringLiteral(" is not a valid update file. Contents follow:") + CrLf + CrLf
+            + LogExcerpt(text) + CrLf + CrLf);
         return std::nullopt;
     }
     const VerifiedUpdateInfo verified = VerifyUpdateInfo(fetched.body, publisherKey);

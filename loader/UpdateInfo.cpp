@@ -71,7 +71,7 @@ std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSetting
     const std::optional<QByteArray> hash = SetupHash(Find(entries, QStringLiteral("SETUPSHA256")).value);
     const std::optional<qint64> size = SetupSize(Find(entries, QStringLiteral("SETUPSIZE")).value);
     if (!hash || !size) {
-        log.WriteLog(QStringLiteral("Version ") + version.value
+        log.WriteLog(QStringLiteral("Version ") + LogExcerpt(version.value)
             + QStringLiteral(" is not offered: the update information names no valid SETUPSHA256 and SETUPSIZE."));
         return std::nullopt;
     }
