@@ -3,6 +3,7 @@
 #include "common/TrimBlanks.h"
 #include "host/Host.h"
 #include "host/desktop/UninstallList.h"
+#include "platform/LockFolder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ void PreUninstall(Host& host)
         for (const QString& folder : SubfoldersNamed(dataFolder, name))
             DeleteFolder(folder);
     }
+    RemoveDataLockFolder();
     if (!SameFolder(dataFolder, WithTrailingSlash(programFolder)))
         DeleteFolder(dataFolder);
 }

@@ -16,31 +16,31 @@ int CountReaching(int wanted)
 {
     QElapsedTimer timer;
     timer.start();
-    int count = CountRunningHosts();
+    int count = CountRunningHosts().value_or(-1);
     while (count != wanted && timer.elapsed() < 10'000) {
         QThread::msleep(20);
-        count = CountRunningHosts();
+        count = CountRunningHosts().value_or(-1);
     }
     return count;
 }
 
 TEST(RunningHosts, CountsTheHostsThatHoldTheirLock)
 {
-    const int before = CountRunningHosts();
+    const int before = CountRunningHosts().value_or(-1);
     auto first = HostRegistration::Register();
     auto second = HostRegistration::Register();
-    EXPECT_EQ(CountRunningHosts(), before + 2);
+    EXPECT_EQ(CountRunningHosts().value_or(-1), before + 2);
     second.reset();
-    EXPECT_EQ(CountRunningHosts(), before + 1);
+    EXPECT_EQ(CountRunningHosts().value_or(-1), before + 1);
     first.reset();
-    EXPECT_EQ(CountRunningHosts(), before);
+    EXPECT_EQ(CountRunningHosts().value_or(-1), before);
 }
 
 // A host that was killed holds nothing any more; the file it left is not
 // counted and goes, a file another process holds stays and counts.
 TEST(RunningHosts, AKilledHostCountsNoMoreAndItsFileGoes)
 {
-    const int before = CountRunningHosts();
+    const int before = CountRunningHosts().value_or(-1);
     QDir().mkpath(HostsFolder());
     const QString stale = HostsFolder() + "/host-stale";
     QFile(stale).open(QIODevice::WriteOnly);
@@ -59,7 +59,7 @@ TEST(RunningHosts, AKilledHostCountsNoMoreAndItsFileGoes)
 
     holder.kill();
     holder.waitForFinished();
-    EXPECT_EQ(CountRunningHosts(), before);
+    EXPECT_EQ(CountRunningHosts().value_or(-1), before);
 }
 
 }
