@@ -21,6 +21,7 @@ struct LoaderRun {
     QString passThrough;
     bool runFromIde = false;
     QString programFolder;
+    ProgramFiles programFiles;
     QString dataFolder;
     QString settingsPath;
     QString hostVersion;

@@ -65,7 +65,7 @@ LoaderSettings DefaultSettings()
     return settings;
 }
 
-std::vector<SettingSlot> SettingSlots(LoaderSettings& s)
+std::vector<SettingSlot> SettingSlots(LoaderSettings& s, const ProgramFiles& files)
 {
     return {
         { QStringLiteral("UPDATEURL"), &s.updateUrl, &RefusedUrlList },
@@ -77,7 +77,7 @@ std::vector<SettingSlot> SettingSlots(LoaderSettings& s)
         { QStringLiteral("SILENTUPDATE"), nullptr, nullptr, nullptr, &s.silentUpdate },
         { QStringLiteral("REPOSITORY"), &s.repository, &RefusedFolderName },
         { QStringLiteral("HISTORYCOUNT"), nullptr, nullptr, &s.historyCount },
-        { QStringLiteral("APPNAME"), &s.appName, &RefusedFileName },
+        { QStringLiteral("APPNAME"), &s.appName, [files](const QString& name) { return RefusedHostProgram(name, files); } },
         { QStringLiteral("SILENTUPDATEPARS"), &s.silentUpdatePars },
         { QStringLiteral("NORMALUPDATEPARS"), &s.normalUpdatePars },
     };
@@ -94,7 +94,7 @@ void SetTextSetting(const SettingSlot& slot, const QString& value, LoaderLog& lo
         + reason + QStringLiteral("; keeping ") + Q + LogExcerpt(*slot.text) + Q + QLatin1Char('.'));
 }
 
-void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
+void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log, const ProgramFiles& files)
 {
     if (!FileExists(path)) {
         log.WriteLog(Q + path + Q + QStringLiteral(" does not exist, using defaults."));
@@ -104,7 +104,7 @@ void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
     if (!bytes)
         return;
     const QString text = DecodeText(*bytes);
-    for (const SettingSlot& slot : SettingSlots(settings))
+    for (const SettingSlot& slot : SettingSlots(settings, files))
         LoadSlot(slot, text, log);
     log.WriteLog(Q + path + Q + QStringLiteral(" loaded."));
 }

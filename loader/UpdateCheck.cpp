@@ -57,7 +57,7 @@ bool CheckForUpdate(LoaderRun& run, const QByteArray& publisherKey)
     const Entries entries = ParseEntries(DecodeText(*body));
     if (entries.count() == 0)
         return false;
-    run.offer = ApplyUpdateInfo(entries, run.settings, run.log);
+    run.offer = ApplyUpdateInfo(entries, run.settings, run.log, run.programFiles);
     SaveSettings(run.settings, run.settingsPath, run.log);
     return true;
 }

@@ -61,10 +61,11 @@ std::optional<qint64> SetupSize(const QString& text)
 
 bool IsUpdateInfoText(const QByteArray& file) { return file.left(5).toUpper() == "#!PUF"; }
 
-std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log)
+std::optional<UpdateOffer> ApplyUpdateInfo(
+    const Entries& entries, LoaderSettings& settings, LoaderLog& log, const ProgramFiles& files)
 {
     const FoundEntry version = Find(entries, QStringLiteral("VERSION"));
-    for (const SettingSlot& slot : SettingSlots(settings))
+    for (const SettingSlot& slot : SettingSlots(settings, files))
         ApplySlot(slot, Find(entries, slot.key), log);
     if (version.value.isEmpty())
         return std::nullopt;

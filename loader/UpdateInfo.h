@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loader/SettingChecks.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -26,4 +27,5 @@ bool IsUpdateInfoText(const QByteArray& file);
 // Applies the recognised keys of a verified file, each from its first
 // entry, in their fixed order. The offer is set only when the file names
 // both the setup's SHA-256 and its size.
-std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log);
+std::optional<UpdateOffer> ApplyUpdateInfo(
+    const Entries& entries, LoaderSettings& settings, LoaderLog& log, const ProgramFiles& files = {});
