@@ -40,11 +40,18 @@ protected:
     LoaderInstall m_install;
 };
 
-TEST_F(LoaderLocalSafetyTest, APipeAtTheLogNeitherHoldsTheLoaderNorGetsEntries)
+// Pipes at the log and at the host's lock "ZELMutex" would each hold the
+// loader until someone opened their other end.
+TEST_F(LoaderLocalSafetyTest, PipesAtTheLogAndTheLockNeitherHoldTheLoaderNorGetEntries)
 {
     QDir().mkpath(m_install.dataFolder());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(m_install.logPath()).constData(), 0600), 0);
-    ASSERT_TRUE(m_install.run({ "doc.txt" }));
+    const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/ZELMutex.lock";
+    QFile::remove(lock);
+    for (const QString& pipe : { m_install.logPath(), lock })
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const bool ended = m_install.run({ "doc.txt" });
+    QFile::remove(lock);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(m_install.hostArguments(), QStringList({ "doc.txt" }));
     EXPECT_TRUE(S_ISFIFO(ModeOf(m_install.logPath())));
 }
