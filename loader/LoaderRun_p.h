@@ -23,6 +23,7 @@ struct LoaderRun {
     QString passThrough;
     bool runFromIde = false;
     QString programFolder;
+    ProgramFiles programFiles;
     QString dataFolder;
     QString settingsPath;
     QString hostVersion;
@@ -32,7 +33,8 @@ struct LoaderRun {
     QString setupPath;
 };
 
-inline QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+// A value for a log entry, in quotes; a long one is cut (LogExcerpt).
+inline QString Quoted(const QString& text) { return QLatin1Char('"') + LogExcerpt(text) + QLatin1Char('"'); }
 
 // The body of a request, or the reason it failed as the transfer service
 // reports it, with the HTTP status that came before any failure (0 for none).

@@ -5,13 +5,16 @@
 #include "loader/SettingChecks.h"
 #include "loader/ShellText.h"
 #include "platform/LocalFiles.h"
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
 const QChar Q = QLatin1Char('"');
+
+// A settings file is a page of lines; a larger one is not read at all, as
+// one that cannot be read.
+constexpr qint64 SettingsFileLimit = 1048576;
 
 // The publisher's servers; the build may name others.
 #ifndef ZEL_DEFAULT_UPDATE_URLS
@@ -62,7 +65,7 @@ LoaderSettings DefaultSettings()
     return settings;
 }
 
-std::vector<SettingSlot> SettingSlots(LoaderSettings& s)
+std::vector<SettingSlot> SettingSlots(LoaderSettings& s, const ProgramFiles& files)
 {
     return {
         { QStringLiteral("UPDATEURL"), &s.updateUrl, &RefusedUrlList },
@@ -74,7 +77,7 @@ std::vector<SettingSlot> SettingSlots(LoaderSettings& s)
         { QStringLiteral("SILENTUPDATE"), nullptr, nullptr, nullptr, &s.silentUpdate },
         { QStringLiteral("REPOSITORY"), &s.repository, &RefusedFolderName },
         { QStringLiteral("HISTORYCOUNT"), nullptr, nullptr, &s.historyCount },
-        { QStringLiteral("APPNAME"), &s.appName, &RefusedFileName },
+        { QStringLiteral("APPNAME"), &s.appName, [files](const QString& name) { return RefusedHostProgram(name, files); } },
         { QStringLiteral("SILENTUPDATEPARS"), &s.silentUpdatePars },
         { QStringLiteral("NORMALUPDATEPARS"), &s.normalUpdatePars },
     };
@@ -87,21 +90,22 @@ void SetTextSetting(const SettingSlot& slot, const QString& value, LoaderLog& lo
         *slot.text = value;
         return;
     }
-    log.WriteLog(QStringLiteral("Refused ") + slot.key + QLatin1Char('=') + Q + value + Q + QStringLiteral(": ") + reason
-        + QStringLiteral("; keeping ") + Q + *slot.text + Q + QLatin1Char('.'));
+    log.WriteLog(QStringLiteral("Refused ") + slot.key + QLatin1Char('=') + Q + LogExcerpt(value) + Q + QStringLiteral(": ")
+        + reason + QStringLiteral("; keeping ") + Q + LogExcerpt(*slot.text) + Q + QLatin1Char('.'));
 }
 
-void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log)
+void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log, const ProgramFiles& files)
 {
     if (!FileExists(path)) {
         log.WriteLog(Q + path + Q + QStringLiteral(" does not exist, using defaults."));
         return;
     }
-    const std::optional<QString> text = ReadLocalTextFile(path);
-    if (!text)
+    const std::optional<QByteArray> bytes = ReadLocalFile(path, SettingsFileLimit);
+    if (!bytes)
         return;
-    for (const SettingSlot& slot : SettingSlots(settings))
-        LoadSlot(slot, *text, log);
+    const QString text = DecodeText(*bytes);
+    for (const SettingSlot& slot : SettingSlots(settings, files))
+        LoadSlot(slot, text, log);
     log.WriteLog(Q + path + Q + QStringLiteral(" loaded."));
 }
 
@@ -112,13 +116,13 @@ void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog
     QString text;
     for (const SettingSlot& slot : SettingSlots(copy))
         text += slot.key + QLatin1Char('=') + SettingValueText(slot) + QStringLiteral("\r\n");
-    // Written beside the file and renamed into place: a failed save leaves
-    // the previous settings whole.
-    QSaveFile file(path);
+    // A failed save leaves the previous settings whole; a link at the path
+    // is replaced by the file.
     errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    if (WriteFileAtomically(path, text.toUtf8()))
         return;
     const int systemError = errno;
-    log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(file.error())
-        + QStringLiteral(", ErrorDesc=") + file.errorString() + QStringLiteral(", ErrorLDLL=") + QString::number(systemError));
+    log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(systemError)
+        + QStringLiteral(", ErrorDesc=") + QString::fromLocal8Bit(std::strerror(systemError)) + QStringLiteral(", ErrorLDLL=")
+        + QString::number(systemError));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "loader/SettingChecks.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class LoaderLog;
@@ -29,8 +31,8 @@ struct LoaderSettings {
 LoaderSettings DefaultSettings();
 
 // Replaces settings from the file's entries; a missing file leaves them and
-// is logged.
-void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log);
+// is logged. APPNAME is checked against the program files when they are given.
+void LoadSettings(LoaderSettings& settings, const QString& path, LoaderLog& log, const ProgramFiles& files = {});
 
 // Writes every setting, one KEY=value line each, in the fixed key order.
 void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog& log);
@@ -41,13 +43,13 @@ void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog
 struct SettingSlot {
     QString key;
     QString* text = nullptr;
-    QString (*refused)(const QString&) = nullptr;
+    std::function<QString(const QString&)> refused = nullptr;
     int32_t* integer = nullptr;
     bool* boolean = nullptr;
 };
 
 // ORDER: the keys in the order they are read, applied and written.
-std::vector<SettingSlot> SettingSlots(LoaderSettings& settings);
+std::vector<SettingSlot> SettingSlots(LoaderSettings& settings, const ProgramFiles& files = {});
 
 // Sets a text setting unless its check refuses the value, which is logged.
 void SetTextSetting(const SettingSlot& slot, const QString& value, LoaderLog& log);

@@ -2,8 +2,11 @@
 
 #include "host/script/ScriptError.h"
 #include "host/script/Value.h"
+#include <QFile>
 #include <QStringList>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,21 @@ bool IsTransferUrl(const QString& url)
             return true;
     }
     return false;
+}
+
+// A file as the system knows it, whatever names or links lead to it.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity { status.st_dev, status.st_ino };
 }
 
 } // namespace
@@ -42,6 +60,30 @@ QString RefusedFileName(const QString& name)
         return QStringLiteral("not a file name");
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return QStringLiteral("not a plain file name in the program folder");
+    return QString();
+}
+
+QString RefusedHostProgram(const QString& name, const ProgramFiles& files)
+{
+    if (QString reason = RefusedFileName(name); !reason.isEmpty())
+        return reason;
+    if (files.programFolder.isEmpty())
+        return QString();
+    const std::optional<FileIdentity> named = IdentityOf(files.programFolder + name);
+    if (!named)
+        return QString();
+    const struct {
+        QString path;
+        const char* reason;
+    } others[] = {
+        { files.loaderFile, "it names the loader itself" },
+        { files.programFolder + QStringLiteral("uninstall"), "it names the setup's uninstall" },
+        { files.programFolder + QStringLiteral("zeltool"), "it names zeltool" },
+    };
+    for (const auto& other : others) {
+        if (!other.path.isEmpty() && IdentityOf(other.path) == named)
+            return QString::fromLatin1(other.reason);
+    }
     return QString();
 }
 

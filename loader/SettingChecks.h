@@ -16,6 +16,17 @@ QString RefusedOptionalFileName(const QString& name);
 // URLs joined by "|", each http, https or ftp; the empty text names none.
 QString RefusedUrlList(const QString& urls);
 
+// The loader's own file and its program folder (with a trailing "/"), where
+// APPNAME names the host.
+struct ProgramFiles {
+    QString programFolder;
+    QString loaderFile;
+};
+// APPNAME: a plain file name that names, by file identity (a link counts),
+// neither the loader itself (which would start itself without end) nor the
+// setup's uninstall nor zeltool.
+QString RefusedHostProgram(const QString& name, const ProgramFiles& files);
+
 // The integer conversion of the text's numeric prefix value; nullopt when it
 // does not fit 32 bits.
 std::optional<int32_t> IntegerSetting(const QString& text);

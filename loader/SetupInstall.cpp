@@ -10,7 +10,6 @@
 #include "platform/InternetTransfer.h"
 #include "platform/LocalFiles.h"
 #include "platform/ProcessStarter.h"
-#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -91,8 +90,7 @@ std::optional<DownloadedSetup> FirstVerifiedSetup(LoaderRun& run)
 bool WriteSetup(LoaderRun& run, const QByteArray& bytes)
 {
     run.log.WriteLog(QStringLiteral("Writing new setup to ") + Quoted(run.setupPath));
-    if (WriteFileAtomically(run.setupPath, bytes)
-        && QFile::setPermissions(run.setupPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if (WriteFileAtomically(run.setupPath, bytes, SyncToDisk::Yes, 0700))
         return true;
     run.log.WriteLog(QStringLiteral("Could not write ") + Quoted(run.setupPath) + QLatin1Char('.'));
     return false;

@@ -58,7 +58,7 @@ std::optional<CheckedUpdateInfo> FetchUpdateInfo(
     run.log.WriteLog(QStringLiteral("Found UpdateInfo at ") + Quoted(url));
     if (!IsUpdateInfoText(fetched.body)) {
         run.log.WriteLog(Quoted(url) + QStringLiteral(" is not a valid update file. Contents follow:") + CrLf + CrLf
-            + DecodeText(fetched.body) + CrLf + CrLf);
+            + LogExcerpt(DecodeText(fetched.body)) + CrLf + CrLf);
         return std::nullopt;
     }
     CheckedUpdateInfo checked = CheckUpdateInfo(fetched.body, publisherKey, appliedSerial);
@@ -97,7 +97,7 @@ bool CheckForUpdate(LoaderRun& run, const QByteArray& publisherKey)
         return true;
     if (checked->entries.count() == 0)
         return false;
-    run.offer = ApplyUpdateInfo(checked->entries, run.settings, run.log);
+    run.offer = ApplyUpdateInfo(checked->entries, run.settings, run.log, run.programFiles);
     SaveSettings(run.settings, run.settingsPath, run.log);
     KeepAppliedSerial(run, checked->serial);
     return true;

@@ -120,6 +120,7 @@ void RunLoaderPass(const LoaderStart& start, LoaderServices& services)
     run.loaderFile = start.loaderFile;
     ReadCommandLine(run, start.commandLine);
     run.programFolder = ProgramFolder(run, start.loaderFile);
+    run.programFiles = { run.programFolder, start.loaderFile };
     run.hostVersion = GetFileVersion(run.programFolder + run.settings.appName);
     run.dataFolder = DataFolder(run);
     run.log.OpenLog(run.dataFolder + QStringLiteral("ZELLoader.log"), LogSizeLimit);
@@ -127,7 +128,7 @@ void RunLoaderPass(const LoaderStart& start, LoaderServices& services)
     run.log.WriteLog(QStringLiteral("AppData folder set to ") + Quoted(run.dataFolder));
     run.log.WriteLog(QStringLiteral("Repository set to ") + Quoted(run.dataFolder + run.settings.repository));
     run.settingsPath = run.dataFolder + QFileInfo(start.loaderFile).completeBaseName() + QStringLiteral(".set");
-    LoadSettings(run.settings, run.settingsPath, run.log);
+    LoadSettings(run.settings, run.settingsPath, run.log, run.programFiles);
     ShowSplashIfPresent(run, run.settings.startSplash);
     CheckAndInstall(run, start.builtInKey);
     if (!run.downloaded)

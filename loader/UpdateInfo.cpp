@@ -77,17 +77,18 @@ std::optional<qint64> SerialNumber(const QString& text)
 
 bool IsUpdateInfoText(const QByteArray& file) { return file.left(5).toUpper() == "#!PUF"; }
 
-std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log)
+std::optional<UpdateOffer> ApplyUpdateInfo(
+    const Entries& entries, LoaderSettings& settings, LoaderLog& log, const ProgramFiles& files)
 {
     const FoundEntry version = Find(entries, QStringLiteral("VERSION"));
-    for (const SettingSlot& slot : SettingSlots(settings))
+    for (const SettingSlot& slot : SettingSlots(settings, files))
         ApplySlot(slot, Find(entries, slot.key), log);
     if (version.value.isEmpty())
         return std::nullopt;
     const std::optional<QByteArray> hash = SetupHash(Find(entries, QStringLiteral("SETUPSHA256")).value);
     const std::optional<qint64> size = SetupSize(Find(entries, QStringLiteral("SETUPSIZE")).value);
     if (!hash || !size) {
-        log.WriteLog(QStringLiteral("Version ") + version.value
+        log.WriteLog(QStringLiteral("Version ") + LogExcerpt(version.value)
             + QStringLiteral(" is not offered: the update information names no valid SETUPSHA256 and SETUPSIZE."));
         return std::nullopt;
     }

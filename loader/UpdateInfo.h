@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loader/EntryText.h"
+#include "loader/SettingChecks.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -26,8 +27,8 @@ bool IsUpdateInfoText(const QByteArray& file);
 // Applies the recognised keys of a verified file, each from its first
 // entry, in their fixed order. The offer is set only when the file names
 // both the setup's SHA-256 and its size.
-std::optional<UpdateOffer> ApplyUpdateInfo(const Entries& entries, LoaderSettings& settings, LoaderLog& log);
-
+std::optional<UpdateOffer> ApplyUpdateInfo(
+    const Entries& entries, LoaderSettings& settings, LoaderLog& log, const ProgramFiles& files = {});
 // A file whose signature holds, read into its entries, with the serial it
 // carries; valid when reason is "".
 struct CheckedUpdateInfo {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -115,6 +115,53 @@ std::optional<QString> DecodeValidUtf8(QByteArrayView bytes)
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
+// Tries this many random names before giving up: a clash means someone
+// else's file is there, and a few tries get past any that chance made.
+constexpr int TemporaryNameAttempts = 16;
+
+// A new file beside target, made with O_EXCL and O_NOFOLLOW under a name
+// nobody can guess ahead: target + ".~" + process id + "." + random hex.
+int CreateTemporaryBeside(const QByteArray& target, QByteArray& temporary)
+{
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        temporary = target + TemporaryMark + QByteArray::number(::getpid()) + '.'
+            + QByteArray::number(QRandomGenerator::system()->generate(), 16);
+        int fd;
+        do
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+// The rename itself reaches the disk only with its folder.
+void SyncFolderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }
 
 QString MapLocalPath(const QString& path)
@@ -132,7 +179,7 @@ bool IsPlainLocalFile(const QString& path)
     return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
-std::optional<QByteArray> ReadLocalFile(const QString& path)
+std::optional<QByteArray> ReadLocalFile(const QString& path, qint64 limit)
 {
     const QString mapped = MapLocalPath(path);
     // Only regular files: a folder has no bytes, and a pipe or device could
@@ -142,8 +189,10 @@ std::optional<QByteArray> ReadLocalFile(const QString& path)
     QFile file(mapped);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte past the limit tells a file that is too large, whatever its
+    // size said before it was opened.
+    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || (limit >= 0 && bytes.size() > limit))
         return std::nullopt;
     return bytes;
 }
@@ -169,33 +218,26 @@ std::optional<QString> ReadLocalTextFile(const QString& path)
     return DecodeText(*bytes);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync, mode_t mode)
 {
     if (path.isEmpty())
         return false;
-    if (sync == SyncToDisk::Yes) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        // Without a commit the temporary file is discarded and the old one stays.
-        if (file.write(bytes) != bytes.size())
-            return false;
-        return file.commit();
-    }
-    // A name of this process's own beside the file: two hosts writing the same
-    // file never share a temporary one, and rename(2) replaces the old file
-    // in one step.
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + TemporaryMark + QByteArray::number(::getpid());
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    QByteArray temporary;
+    const int fd = CreateTemporaryBeside(target, temporary);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
+    bool done = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && (sync == SyncToDisk::No || ::fsync(fd) == 0);
+    done = ::close(fd) == 0 && done;
+    done = done && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!done) {
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
         return false;
     }
+    if (sync == SyncToDisk::Yes)
+        SyncFolderOf(target);
     return true;
 }
 
@@ -204,8 +246,14 @@ bool IsOrphanedTemporaryFile(const QString& fileName)
     const qsizetype mark = fileName.lastIndexOf(QLatin1String(TemporaryMark));
     if (mark < 0)
         return false;
+    // The writer's process id, then (since names became unpredictable) a
+    // "." and random letters.
+    QStringView rest = QStringView(fileName).sliced(mark + qstrlen(TemporaryMark));
+    const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        rest.truncate(dot);
     bool isNumber = false;
-    const qint64 pid = QStringView(fileName).sliced(mark + qstrlen(TemporaryMark)).toLongLong(&isNumber);
+    const qint64 pid = rest.toLongLong(&isNumber);
     if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     // EPERM: the process lives, under another user.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <sys/types.h>
 
 // Local paths as Moxlets write them: "\" separators and any letter case.
 // Maps "\" to "/"; when the exact path does not exist, matches each path
@@ -14,8 +15,9 @@ QString MapLocalPath(const QString& path);
 // A plain file (not a folder, not hidden) exists at the mapped path.
 bool IsPlainLocalFile(const QString& path);
 
-// The whole file's bytes, nullopt when it cannot be read.
-std::optional<QByteArray> ReadLocalFile(const QString& path);
+// The whole file's bytes, nullopt when it cannot be read or, with a limit of
+// 0 or more, holds more bytes than the limit.
+std::optional<QByteArray> ReadLocalFile(const QString& path, qint64 limit = -1);
 
 // Text files: UTF-8 when the bytes are valid UTF-8 (a BOM is dropped),
 // otherwise Windows-1252.
@@ -29,13 +31,17 @@ std::optional<QString> ReadLocalTextFile(const QString& path);
 // for the disk cache, whose files can be fetched again.
 enum class SyncToDisk { Yes, No };
 
-// Writes to a temporary name beside the file and renames it into place, so a
-// crash or a kill never leaves a half-written file. False on failure.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync = SyncToDisk::Yes);
+// Every file the programs write whole goes through here. The bytes go to a
+// new file of an unpredictable name beside the target (never an existing
+// one, never through a link), which gets the mode and is renamed over the
+// target: a crash or a kill never leaves a half-written file, and a link
+// planted at the target is replaced, never followed. False on failure, with
+// errno telling why.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync = SyncToDisk::Yes, mode_t mode = 0644);
 
-// True for the temporary name WriteFileAtomically (SyncToDisk::No) gives a
-// file when the process that wrote it has ended: a host killed while it
-// wrote left it behind, and nothing will ever rename it.
+// True for the temporary name WriteFileAtomically gives a file when the
+// process that wrote it has ended: a host killed while it wrote left it
+// behind, and nothing will ever rename it.
 bool IsOrphanedTemporaryFile(const QString& fileName);
 
 // The time of the last change of the plain file at path when it holds

@@ -1,12 +1,12 @@
 #include "platform/NamedMutex.h"
 
-#include <QDir>
+#include "platform/LockFolder.h"
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,31 +26,32 @@ QString LockFileStem(const QString& name)
     return stem;
 }
 
-bool IsUsableRuntimeFolder(const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable() && info.isExecutable();
-}
+bool IsOwnRegularFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_uid == ::getuid(); }
 
-QString LockFilePath(const QString& name)
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (IsUsableRuntimeFolder(runtime))
-        return runtime + QLatin1Char('/') + LockFileStem(name) + QStringLiteral(".lock");
-    return QDir::tempPath() + QLatin1Char('/') + LockFileStem(name) + QLatin1Char('-') + QString::number(getuid())
-        + QStringLiteral(".lock");
-}
-
+// Only a regular file of this user's own is a lock: a link, a pipe (whose
+// opening would wait for a writer) or another user's file is none.
 int OpenLockFile(const QString& name, int flags)
 {
-    // No symlink is followed: the fallback folder is shared by all users.
-    const QByteArray path = QFile::encodeName(LockFilePath(name));
+    const std::optional<QString> folder = LockFolder();
+    if (!folder)
+        return -1;
+    const QByteArray path = QFile::encodeName(*folder + QLatin1Char('/') + LockFileStem(name) + QStringLiteral(".lock"));
+    struct stat before { };
+    const bool existed = ::lstat(path.constData(), &before) == 0;
+    if (existed && !IsOwnRegularFile(before))
+        return -1;
     int fd;
     do
-        fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0 || !IsOwnRegularFile(opened)
+        || (existed && (opened.st_dev != before.st_dev || opened.st_ino != before.st_ino))) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

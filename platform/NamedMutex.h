@@ -4,7 +4,7 @@
 #include <memory>
 
 // A per-user named lock that the kernel releases when the process ends: a
-// flock on a file in the user's runtime folder.
+// flock on a file in the user's lock folder (LockFolder).
 class NamedMutex {
 public:
     ~NamedMutex();

@@ -11,11 +11,19 @@ public:
     virtual ~ProcessStarter() = default;
     // False when the program could not be started.
     virtual bool start(const QString& program, const QStringList& arguments) = 0;
+    // Starts a program that inherits one open descriptor of this process,
+    // whose number it finds, followed by ":" and the label, in the
+    // environment variable. The caller keeps its own descriptor.
+    virtual bool startInheriting(
+        const QString& program, const QStringList& arguments, int descriptor, const QString& variable, const QString& label)
+        = 0;
 };
 
 class DetachedProcessStarter : public ProcessStarter {
 public:
     bool start(const QString& program, const QStringList& arguments) override;
+    bool startInheriting(const QString& program, const QStringList& arguments, int descriptor, const QString& variable,
+        const QString& label) override;
 };
 
 // Records each start and carries none out.
@@ -29,6 +37,10 @@ public:
     {
         m_starts.push_back({ program, arguments });
         return true;
+    }
+    bool startInheriting(const QString& program, const QStringList& arguments, int, const QString&, const QString&) override
+    {
+        return start(program, arguments);
     }
     const std::vector<Start>& starts() const { return m_starts; }
 

@@ -1,7 +1,6 @@
 #include "platform/ShellLink.h"
 
 #include "platform/LocalFiles.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
@@ -144,9 +143,6 @@ bool SaveShellLink(const QString& linkPath, const ShellLink& link)
     const QString absoluteTarget = QFileInfo(link.target).absoluteFilePath();
     ShellLink resolved = link;
     resolved.target = absoluteTarget;
-    if (!WriteFileAtomically(linkPath, EntryText(linkPath, resolved)))
-        return false;
-    return QFile::setPermissions(linkPath,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // Desktops run only launchers marked executable.
+    return WriteFileAtomically(linkPath, EntryText(linkPath, resolved), SyncToDisk::Yes, 0755);
 }

@@ -5,6 +5,7 @@
 #include "host/desktop/Shortcuts.h"
 #include "host/desktop/UninstallList.h"
 #include "platform/FolderRemoval.h"
+#include "platform/LockFolder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,7 @@ void PreUninstall(Host& host)
         for (const QString& folder : SubfoldersNamed(dataFolder, name))
             DeleteFolder(folder);
     }
+    RemoveDataLockFolder();
     if (!SameFolder(dataFolder, WithTrailingSlash(programFolder)))
         DeleteFolder(dataFolder);
 }

@@ -49,7 +49,10 @@ bool AppendToUninstallList(const QString& listPath, const QString& line)
     const QString folder = QFileInfo(listPath).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
-    QByteArray bytes = ReadLocalFile(listPath).value_or(QByteArray());
+    // A link planted at the list is replaced, and what it points to is not
+    // taken into the list.
+    const bool planted = QFileInfo(listPath).isSymLink();
+    QByteArray bytes = planted ? QByteArray() : ReadLocalFile(listPath).value_or(QByteArray());
     bytes += line.toUtf8() + "\r\n";
     return WriteFileAtomically(listPath, bytes);
 }

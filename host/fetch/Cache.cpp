@@ -130,7 +130,10 @@ bool MarkIfUnchanged(const QString& path, const QByteArray& bytes)
 
 // Cache files can be fetched again: they are replaced atomically, but need
 // not be synced to the disk before the Moxlet goes on.
-bool ReplaceCacheFile(const QString& path, const QByteArray& bytes) { return WriteFileAtomically(path, bytes, SyncToDisk::No); }
+bool ReplaceCacheFile(const QString& path, const QByteArray& bytes)
+{
+    return WriteFileAtomically(path, bytes, SyncToDisk::No, 0600);
+}
 
 // Data first, index last: an index never names a data file that is missing
 // or half written. A new or changed data file gets its index written anew

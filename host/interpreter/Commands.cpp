@@ -85,7 +85,14 @@ void NewCommand(Host& host, ParseState&, const QString& line)
         host.AddDiagnostic(line, QStringLiteral("NEW refuses a path with a double quote or a \" -\"."));
         return;
     }
-    if (CountRunningHosts() >= host.maxRunningHosts) {
+    // The slot is taken before the child starts, so children started in a
+    // burst count at once; hosts that cannot be counted start none.
+    const SlotReservation reservation = ReserveHostSlot(host.maxRunningHosts);
+    if (reservation.outcome == SlotReservation::Outcome::Uncountable) {
+        host.AddDiagnostic(line, QStringLiteral("NEW starts no host: the running hosts cannot be counted."));
+        return;
+    }
+    if (reservation.outcome == SlotReservation::Outcome::LimitReached) {
         host.AddDiagnostic(line, QStringLiteral("NEW starts no host: %1 hosts run already.").arg(host.maxRunningHosts));
         return;
     }
@@ -94,6 +101,11 @@ void NewCommand(Host& host, ParseState&, const QString& line)
         QLatin1String("-ox:") + PixelText(host.frmMain->left(), screen.twipsPerPixelX),
         QLatin1String("-oy:") + PixelText(host.frmMain->top(), screen.twipsPerPixelY) };
     arguments.append(PositionOptions(rest));
-    if (!host.platform.processes.start(host.hostProgramPath, arguments))
+    HostRegistration& slot = *reservation.slot;
+    if (!host.platform.processes.startInheriting(
+            host.hostProgramPath, arguments, slot.descriptor(), QLatin1String(HostSlotVariable), slot.fileName())) {
         host.AddDiagnostic(line, QStringLiteral("The new host could not be started."));
+        return;
+    }
+    slot.handOver();
 }

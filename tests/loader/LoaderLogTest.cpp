@@ -58,15 +58,15 @@ struct TrimRow {
     QStringList kept;
 };
 
-TEST_F(LoaderLogTest, OpeningTrimsTheOldestLinesByTheirCharacters)
+TEST_F(LoaderLogTest, OpeningKeepsTheNewestWholeLinesThatFitTheLimit)
 {
     // Five lines of ten characters: 60 bytes with their line breaks.
     const QStringList lines = { "1111111111", "2222222222", "3333333333", "4444444444", "5555555555" };
     const std::vector<TrimRow> rows = {
-        { "excess below the first line's length keeps every line", 55, lines },
-        { "excess of exactly two lines keeps the later three", 40, lines.mid(2) },
-        { "excess inside the third line keeps it", 35, lines.mid(2) },
-        { "line breaks are not counted", 30, lines.mid(3) },
+        { "an excess below the first line's length drops that line", 55, lines.mid(1) },
+        { "a limit of exactly three lines keeps them", 36, lines.mid(2) },
+        { "line breaks count", 35, lines.mid(3) },
+        { "a limit inside the last line keeps nothing", 11, {} },
         { "limit at the size trims nothing", 60, lines },
         { "limit 0 trims nothing", 0, lines },
     };
@@ -75,8 +75,11 @@ TEST_F(LoaderLogTest, OpeningTrimsTheOldestLinesByTheirCharacters)
         LoaderLog log;
         log.OpenLog(path(), row.limit);
         const QString text = QString::fromUtf8(contents());
-        EXPECT_TRUE(text.startsWith(row.kept.join("\r\n") + "\r\n")) << row.name;
-        EXPECT_EQ(LogMessages(path()).mid(row.kept.size()), QStringList({ "", "===== Log Started =====" })) << row.name;
+        const QString kept = row.kept.isEmpty() ? QString() : row.kept.join("\r\n") + "\r\n";
+        EXPECT_TRUE(text.startsWith(kept)) << row.name;
+        const QStringList marker
+            = kept.isEmpty() ? QStringList({ "===== Log Started =====" }) : QStringList({ "", "===== Log Started =====" });
+        EXPECT_EQ(LogMessages(path()).mid(row.kept.size()), marker) << row.name;
         EXPECT_FALSE(QFile::exists(path() + ".org")) << row.name;
     }
 }

@@ -1,10 +1,15 @@
 #include "platform/NamedMutex.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,27 +79,67 @@ TEST(NamedMutex, SeesAHolderInAnotherProcessUntilItEnds)
     EXPECT_FALSE(NamedMutex::Exists(name));
 }
 
-TEST(NamedMutex, FallsBackToTheTempFolderWithoutRuntimeFolder)
+// Without a usable runtime folder the lock lives in a private folder of the
+// user's data folder named with the machine's host name, never in the
+// shared temporary folder.
+TEST(NamedMutex, FallsBackToAPrivateFolderOfTheDataFolder)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    for (const QByteArray& unusable : { QByteArray(), QByteArray("/nonexistent/runtime") }) {
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + "/ZEL/runtime-" + QSysInfo::machineHostName();
+    for (const QByteArray& unusable : { QByteArray(), QByteArray("/nonexistent/runtime"), QByteArray("/tmp") }) {
         SCOPED_TRACE(unusable.constData());
         if (unusable.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
         else
             qputenv("XDG_RUNTIME_DIR", unusable);
         const QString name = UniqueName();
-        const QString file
-            = QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(getuid()) + QStringLiteral(".lock");
         {
             const auto mutex = NamedMutex::Create(name);
-            EXPECT_TRUE(QFile::exists(file));
+            EXPECT_TRUE(QFile::exists(folder + "/" + name + ".lock"));
             EXPECT_TRUE(NamedMutex::Exists(name));
         }
         EXPECT_FALSE(NamedMutex::Exists(name));
-        QFile::remove(file);
+        EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/" + name + "-" + QString::number(getuid()) + ".lock"));
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "others may not enter the folder";
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+// A lock file that is a pipe, a link or another user's file is no lock: the
+// host holds nothing there and the loader sees no host, at once.
+TEST(NamedMutex, OnlyAnOwnRegularFileIsALock)
+{
+    const QString name = UniqueName();
+    const QString file = RuntimeLockFile(name);
+    const QString elsewhere = qEnvironmentVariable("HOME") + "/elsewhere.lock";
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+    } rows[] = {
+        { "a pipe", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; } },
+        { "a link", [&] { return QFile(elsewhere).open(QIODevice::WriteOnly) && QFile::link(elsewhere, file); } },
+        { "another user's file",
+            [&] {
+                return QFile(file).open(QIODevice::WriteOnly)
+                    && (getuid() != 0 || ::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "another user's file" && getuid() != 0)
+            continue;
+        QFile::remove(file);
+        ASSERT_TRUE(row.plant());
+        QElapsedTimer timer;
+        timer.start();
+        // The loader asks before any host holds it: a pipe would wait for a writer.
+        EXPECT_FALSE(NamedMutex::Exists(name));
+        const auto mutex = NamedMutex::Create(name);
+        EXPECT_FALSE(NamedMutex::Exists(name));
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_TRUE(OtherProcessCanLockExclusively(elsewhere));
+    }
+    QFile::remove(file);
 }
 
 TEST(NamedMutex, NameStaysInsideTheRuntimeFolder)
