@@ -4,7 +4,9 @@
 // which starts ZEL with the document. Under Xvfb, with the per-user setup in
 // a temporary home and the Debian package unpacked into a temporary root.
 #include "tests/desktop/PackageBuild.h"
-#include "tests/desktop/WindowManagerSession.h"
+#include "tests/desktop/InstallRun.h"
+#include "tests/e2e/WindowManagerRun.h"
+#include "tests/support/PlainBitmap.h"
 #include "tests/support/RunningProgram.h"
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -32,7 +34,7 @@ public:
     Documents()
     {
         for (const QString& folder : { oneBlank(), twoBlanks() }) {
-            WriteFile(folder + "/skin.bmp", PlainBitmap(160, 80));
+            WriteFile(folder + "/skin.bmp", PlainBitmap(160, 80, qRgb(0x60, 0x60, 0x60)));
             WriteFile(folder + "/clock.zel",
                 "TITLE '" + Caption.toUtf8() + "'\r\nOBJECT FORM\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n");
             WriteFile(folder + "/clock.jub", "clock.zel\r\n");
@@ -47,7 +49,7 @@ private:
 
 // The session's display with a home of its own and no desktop of any kind,
 // so the openers take their generic ways.
-QProcessEnvironment OpenerEnvironment(const WindowManagerSession& session, const QString& home, const QString& runtime)
+QProcessEnvironment OpenerEnvironment(const WindowManagerDesktop& session, const QString& home, const QString& runtime)
 {
     QProcessEnvironment environment = session.environment();
     for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
@@ -67,7 +69,7 @@ void EndProgram(const RunningProgram& program)
         QThread::msleep(50);
 }
 
-bool WaitForVisibleWindow(const WindowManagerSession& session, const QString& caption)
+bool WaitForVisibleWindow(const WindowManagerDesktop& session, const QString& caption)
 {
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -81,7 +83,7 @@ bool WaitForVisibleWindow(const WindowManagerSession& session, const QString& ca
 // Opens the document the way the opener does and checks what the user
 // sees: a window of that caption from the host, which the loader started
 // with these words (its log names the document whole).
-void ExpectOpened(const WindowManagerSession& session, const QProcessEnvironment& environment, const Opener& opener,
+void ExpectOpened(const WindowManagerDesktop& session, const QProcessEnvironment& environment, const Opener& opener,
     const QString& document, const QString& programFolder, const QString& caption, const QStringList& hostWords)
 {
     SCOPED_TRACE(std::string(opener.name) + " " + document.toStdString());
@@ -115,7 +117,7 @@ TEST(DoubleClick, EveryOpenerStartsThePerUserLoaderWhichStartsTheMoxlet)
 {
     if (!HaveTools())
         GTEST_SKIP() << "the openers, Xvfb or xdotool are missing (scripts/setup.sh installs them)";
-    WindowManagerSession session;
+    WindowManagerDesktop session;
     ASSERT_TRUE(session.isRunning()) << session.failure();
     QTemporaryDir packages;
     const QString setup = BuildPackage("STGZ", packages.path());
@@ -147,7 +149,7 @@ TEST(DoubleClick, EveryOpenerStartsTheSystemPackagesLoaderWhichStartsTheMoxlet)
 {
     if (!HaveTools())
         GTEST_SKIP() << "the openers, Xvfb or xdotool are missing (scripts/setup.sh installs them)";
-    WindowManagerSession session;
+    WindowManagerDesktop session;
     ASSERT_TRUE(session.isRunning()) << session.failure();
     QTemporaryDir packages;
     QTemporaryDir root;

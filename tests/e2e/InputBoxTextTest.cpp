@@ -25,7 +25,7 @@ protected:
             GTEST_SKIP() << "Xvfb and xdotool are needed";
         m_server = std::make_unique<XvfbServer>(xvfb);
         ASSERT_FALSE(m_server->display().isEmpty()) << "no Xvfb server could be started";
-        m_moxlet.write("skin.bmp", PlainBitmap(200, 100));
+        m_moxlet.write("skin.bmp", PlainBitmap(200, 100, qRgb(0, 0x80, 0)));
         m_moxlet.write("reader.zel", ReaderMoxlet);
         m_zel = std::make_unique<ZelOnDisplay>(m_server->display(), m_moxlet.launch("reader.zel"));
         ASSERT_TRUE(m_zel->process().waitForStarted()) << m_zel->process().errorString().toStdString();

@@ -3,7 +3,8 @@
 // the new one shows, and a save that cannot start keeps the old window.
 #include "tests/e2e/MoxletFolder.h"
 #include "tests/e2e/XWindowClose.h"
-#include "tests/desktop/WindowManagerSession.h"
+#include "tests/e2e/WindowManagerRun.h"
+#include "tests/support/PlainBitmap.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -161,7 +162,7 @@ TEST(Reload, ASavedScriptShowsAtTheDraggedPlaceAndABrokenSaveKeepsTheWindow)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
     }
-    WindowManagerSession session;
+    WindowManagerDesktop session;
     ASSERT_TRUE(session.isRunning()) << "no X server with openbox could be started: " << session.failure();
     Display* display = XOpenDisplay(session.environment().value("DISPLAY").toLatin1().constData());
     ASSERT_NE(display, nullptr);
@@ -169,7 +170,7 @@ TEST(Reload, ASavedScriptShowsAtTheDraggedPlaceAndABrokenSaveKeepsTheWindow)
     MoxletFolder moxlet;
     QFile skin(moxlet.path("skin.bmp"));
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write(PlainBitmap(200, 120));
+    skin.write(PlainBitmap(200, 120, qRgb(0x60, 0x60, 0x60)));
     skin.close();
     moxlet.write("script.zel", Script("First"));
     const QString launch = moxlet.launch("script.zel");

@@ -30,7 +30,7 @@ public:
         return {};
     }
 
-    explicit WindowManagerDesktop(Compositor compositor)
+    explicit WindowManagerDesktop(Compositor compositor = Compositor::None)
         : m_compositorWanted(compositor)
     {
         // Each test program keeps to its own range of display numbers.
@@ -68,6 +68,11 @@ public:
             && (m_compositor.state() == QProcess::NotRunning) == (m_compositorWanted == Compositor::None);
     }
     QByteArray display() const { return m_display; }
+    // What went wrong, for a test that could not start the desktop.
+    std::string failure()
+    {
+        return "display '" + m_display.toStdString() + "', openbox said: " + m_manager.readAllStandardError().toStdString();
+    }
     XServerAnswers& x() { return *m_answers; }
 
     QProcessEnvironment environment() const

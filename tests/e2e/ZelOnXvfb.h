@@ -2,6 +2,7 @@
 
 // The real ZEL on an Xvfb server of its own, driven with real X input
 // through xdotool.
+#include "tests/support/PlainBitmap.h"
 #include <QByteArray>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -85,26 +86,6 @@ inline QStringList WaitForWindow(const QByteArray& display, const QString& capti
         QThread::msleep(200);
     }
     return {};
-}
-
-// An uncompressed 24-bit BMP of one colour, the main window's background.
-inline QByteArray PlainBitmap(int width, int height)
-{
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const int pixelBytes = rowBytes * height;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(54 + pixelBytes) << quint32(0) << quint32(54);
-    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0) << quint32(pixelBytes)
-        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
-    QByteArray row(rowBytes, '\0');
-    for (int x = 0; x < width; ++x)
-        row[x * 3 + 1] = char(0x80);
-    for (int y = 0; y < height; ++y)
-        out.writeRawData(row.constData(), row.size());
-    return bytes;
 }
 
 // ZEL on the server's display with a home of its own.

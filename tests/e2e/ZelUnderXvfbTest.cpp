@@ -32,7 +32,7 @@ TEST(ZelUnderXvfb, AClickWithRealInputRunsTheButtonsScript)
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
 
     MoxletFolder moxlet;
-    moxlet.write("skin.bmp", PlainBitmap(200, 100));
+    moxlet.write("skin.bmp", PlainBitmap(200, 100, qRgb(0, 0x80, 0)));
     moxlet.write("click.zel",
         "TITLE 'Waiting for a click'\r\n"
         "OBJECT FORM\r\n NAME main\r\n LEFT 40\r\n TOP 40\r\n BITMAP 'skin.bmp'\r\n SETSHAPEBMP\r\nENDOBJECT\r\n"
@@ -80,7 +80,7 @@ TEST_P(ZelBrowserUnderXvfb, ABrowserPageRunsAStatementThroughAZelLink)
     ASSERT_FALSE(server.display().isEmpty()) << "no Xvfb server could be started";
 
     MoxletFolder moxlet;
-    moxlet.write("skin.bmp", PlainBitmap(200, 100));
+    moxlet.write("skin.bmp", PlainBitmap(200, 100, qRgb(0, 0x80, 0)));
     moxlet.write("page.html", "<html><body>page<script>location.href = \"zel:TITLE 'Loaded'\";</script></body></html>");
     moxlet.write("browser.zel",
         "TITLE 'Waiting for the page'\r\n"
