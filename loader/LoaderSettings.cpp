@@ -5,6 +5,7 @@
 #include "loader/SettingChecks.h"
 #include "loader/ShellText.h"
 #include "platform/LocalFiles.h"
+#include <QFile>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -50,6 +51,16 @@ void LoadSlot(const SettingSlot& slot, const QString& text, LoaderLog& log)
         if (!value.isEmpty())
             *slot.boolean = value.toUpper() == QLatin1String("TRUE");
     }
+}
+
+// True when the file's whole content is exactly these bytes.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    // One byte more than expected tells a file that grew since its size was read.
+    return file.read(bytes.size() + 1) == bytes;
 }
 
 } // namespace
@@ -112,11 +123,16 @@ void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog
     QString text;
     for (const SettingSlot& slot : SettingSlots(copy))
         text += slot.key + QLatin1Char('=') + SettingValueText(slot) + QStringLiteral("\r\n");
+    // Settings the file already holds need no write: a pass whose update
+    // information changes nothing costs no flush to the disk.
+    const QByteArray bytes = text.toUtf8();
+    if (FileHolds(path, bytes))
+        return;
     // Written beside the file and renamed into place: a failed save leaves
     // the previous settings whole.
     QSaveFile file(path);
     errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) >= 0 && file.commit())
         return;
     const int systemError = errno;
     log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(file.error())

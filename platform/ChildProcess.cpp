@@ -31,7 +31,7 @@ ChildProcess::StartError StartErrorOf(int error)
 
 } // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const QStringList& arguments, StartError& error)
+int SpawnProgram(const QString& program, const QStringList& arguments, SpawnSession session, long& pid)
 {
     std::vector<QByteArray> words { QFile::encodeName(program) };
     for (const QString& argument : arguments)
@@ -41,11 +41,23 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const 
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    pid_t pid = 0;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (session == SpawnSession::Own)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
     // posix_spawn reports a failed exec as its result, so a program that
     // cannot run is told apart from one that ran and failed.
-    const int result = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (result != 0) {
+    const int result = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    pid = child;
+    return result;
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const QStringList& arguments, StartError& error)
+{
+    long pid = 0;
+    if (const int result = SpawnProgram(program, arguments, SpawnSession::Inherited, pid); result != 0) {
         error = StartErrorOf(result);
         return nullptr;
     }

@@ -18,6 +18,15 @@ public:
     bool start(const QString& program, const QStringList& arguments) override;
 };
 
+// Starts each program as a direct child in a session of its own, without
+// copying the starting process: for a starter that ends right after the
+// start (the loader), whose children the system then adopts. A starter that
+// runs on would be left with their ends unreaped.
+class SpawningProcessStarter : public ProcessStarter {
+public:
+    bool start(const QString& program, const QStringList& arguments) override;
+};
+
 // Records each start and carries none out.
 class RecordingProcessStarter : public ProcessStarter {
 public:
