@@ -14,10 +14,12 @@
 #include <QTemporaryDir>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 // After Qt's headers: Xlib defines Status and Bool.
 #include "bench/BenchMap.h"
@@ -25,10 +27,11 @@
 namespace {
 
 struct Totals {
-    double loaderSeconds = 0;
-    double hostSeconds = 0;
+    // One start of each per round; compared by their medians, so that a
+    // start slowed by the machine's other work does not decide the ratio.
+    std::vector<double> loaderSeconds;
+    std::vector<double> hostSeconds;
     double silentSeconds = 0;
-    int pairs = 0;
     int silentRuns = 0;
 };
 Totals totals;
@@ -114,17 +117,29 @@ void BM_LoaderThenHostAlternating(benchmark::State& state)
     Display* display = OpenDisplay(state);
     if (!display)
         return;
+    bool hostFirst = true;
     for (auto _ : state) {
-        const double host = SecondsToHostWindow(display, scene.home, scene.programFolder + "ZEL", { scene.launch });
-        const double loader = SecondsToHostWindow(display, scene.home, scene.programFolder + "ZELLoader", { scene.launch });
+        // The order changes every round: neither start always follows the other.
+        const auto start = [&](const char* program) {
+            return SecondsToHostWindow(display, scene.home, scene.programFolder + program, { scene.launch });
+        };
+        double host = 0;
+        double loader = 0;
+        if (hostFirst) {
+            host = start("ZEL");
+            loader = start("ZELLoader");
+        } else {
+            loader = start("ZELLoader");
+            host = start("ZEL");
+        }
+        hostFirst = !hostFirst;
         if (host < 0 || loader < 0) {
             state.SkipWithError("no host window appeared");
             break;
         }
         state.SetIterationTime(loader);
-        totals.hostSeconds += host;
-        totals.loaderSeconds += loader;
-        ++totals.pairs;
+        totals.hostSeconds.push_back(host);
+        totals.loaderSeconds.push_back(loader);
     }
     XCloseDisplay(display);
 }
@@ -174,6 +189,13 @@ int StartRepository(QProcess& server, const QString& folder, const KeyPair& keys
     return port >= 0 ? words.value(port + 1).toInt() : 0;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,10 +241,12 @@ int main(int argc, char** argv)
     xvfb.waitForFinished(5000);
 
     bool withinLimits = true;
-    if (totals.pairs > 0) {
-        const double ratio = totals.loaderSeconds / totals.hostSeconds;
-        std::printf("ZELLoader %.1f ms, ZEL %.1f ms to the host's window\n", 1000 * totals.loaderSeconds / totals.pairs,
-            1000 * totals.hostSeconds / totals.pairs);
+    if (!totals.hostSeconds.empty()) {
+        const double loader = Median(totals.loaderSeconds);
+        const double host = Median(totals.hostSeconds);
+        const double ratio = loader / host;
+        std::printf("ZELLoader %.1f ms, ZEL %.1f ms to the host's window (medians of %zu rounds)\n", 1000 * loader, 1000 * host,
+            totals.hostSeconds.size());
         std::printf("pass ratio %.3f (limit 1.3)\n", ratio);
         withinLimits = withinLimits && ratio < 1.3;
     }

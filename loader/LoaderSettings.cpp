@@ -5,6 +5,7 @@
 #include "loader/SettingChecks.h"
 #include "loader/ShellText.h"
 #include "platform/LocalFiles.h"
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -53,6 +54,16 @@ void LoadSlot(const SettingSlot& slot, const QString& text, LoaderLog& log)
         if (!value.isEmpty())
             *slot.boolean = value.toUpper() == QLatin1String("TRUE");
     }
+}
+
+// True when the file's whole content is exactly these bytes.
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    // A link there is replaced by the file at the next write, so it never holds them.
+    if (QFileInfo(path).isSymLink())
+        return false;
+    const std::optional<QByteArray> held = ReadLocalFile(path, bytes.size());
+    return held && *held == bytes;
 }
 
 } // namespace
@@ -116,10 +127,15 @@ void SaveSettings(const LoaderSettings& settings, const QString& path, LoaderLog
     QString text;
     for (const SettingSlot& slot : SettingSlots(copy))
         text += slot.key + QLatin1Char('=') + SettingValueText(slot) + QStringLiteral("\r\n");
+    // Settings the file already holds need no write: a pass whose update
+    // information changes nothing costs no flush to the disk.
+    const QByteArray bytes = text.toUtf8();
+    if (FileHolds(path, bytes))
+        return;
     // A failed save leaves the previous settings whole; a link at the path
     // is replaced by the file.
     errno = 0;
-    if (WriteFileAtomically(path, text.toUtf8()))
+    if (WriteFileAtomically(path, bytes))
         return;
     const int systemError = errno;
     log.WriteLog(QStringLiteral("Could not save ") + Q + path + Q + QStringLiteral(". ErrorNum=") + QString::number(systemError)

@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         return *answered;
     const QString commandLine = CommandLineText(argc, argv);
     InternetTransfer transfer;
-    DetachedProcessStarter processes;
+    // The loader ends right after the start of the host.
+    SpawningProcessStarter processes;
     SplashOnDemand splash;
     LoaderServices services { transfer, processes, [&splash](QString& problem) { return splash.open(problem); } };
     RunLoaderPass({ OwnProgramFile(), commandLine, QByteArrayLiteral(ZEL_UPDATE_PUBLIC_KEY) }, services);

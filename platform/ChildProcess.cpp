@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -59,11 +60,19 @@ Words ArgumentWords(const QString& program, const QStringList& arguments)
     return words;
 }
 
+// This process's environment with the added variables ("NAME=value"),
+// which replace inherited ones of the same name.
 Words EnvironmentWords(const QStringList& added)
 {
+    std::vector<QByteArray> addedNames;
+    for (const QString& variable : added)
+        addedNames.push_back(variable.left(variable.indexOf(QLatin1Char('=')) + 1).toLocal8Bit());
     Words words;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        words.bytes.emplace_back(*variable);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const QByteArrayView inherited(*variable);
+        if (std::none_of(addedNames.begin(), addedNames.end(), [&](const QByteArray& name) { return inherited.startsWith(name); }))
+            words.bytes.emplace_back(*variable);
+    }
     for (const QString& variable : added)
         words.bytes.push_back(variable.toLocal8Bit());
     FillWords(words);
@@ -72,14 +81,28 @@ Words EnvironmentWords(const QStringList& added)
 
 } // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const QStringList& arguments, StartError& error)
+int SpawnProgram(
+    const QString& program, const QStringList& arguments, SpawnSession session, long& pid, const QStringList& addedEnvironment)
 {
     Words argv = ArgumentWords(program, arguments);
-    pid_t pid = 0;
+    Words variables = EnvironmentWords(addedEnvironment);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (session == SpawnSession::Own)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
     // posix_spawn reports a failed exec as its result, so a program that
     // cannot run is told apart from one that ran and failed.
-    const int result = posix_spawn(&pid, argv.pointers[0], nullptr, nullptr, argv.pointers.data(), environ);
-    if (result != 0) {
+    const int result = posix_spawn(&child, argv.pointers[0], nullptr, &attributes, argv.pointers.data(), variables.pointers.data());
+    posix_spawnattr_destroy(&attributes);
+    pid = child;
+    return result;
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::Start(const QString& program, const QStringList& arguments, StartError& error)
+{
+    long pid = 0;
+    if (const int result = SpawnProgram(program, arguments, SpawnSession::Inherited, pid); result != 0) {
         error = StartErrorOf(result);
         return nullptr;
     }

@@ -4,6 +4,15 @@
 #include <QStringList>
 #include <memory>
 
+enum class SpawnSession { Inherited, Own };
+
+// Starts the program with posix_spawn (no copy of the starting process is
+// made), in the starter's session or in one of its own, with this process's
+// environment and the added variables ("NAME=value"); 0, with the child's
+// pid, or the system's error number.
+int SpawnProgram(const QString& program, const QStringList& arguments, SpawnSession session, long& pid,
+    const QStringList& addedEnvironment = {});
+
 // A program started with an argument vector, never through a shell, whose
 // end the starting process observes.
 class ChildProcess {

@@ -1,5 +1,6 @@
 #include "platform/ProcessStarter.h"
 
+#include "platform/ChildProcess.h"
 #include <QProcess>
 #include <unistd.h>
 
@@ -27,6 +28,28 @@ bool DetachedProcessStarter::startInheriting(
     environment.insert(variable, QString::number(inherited) + QLatin1Char(':') + label);
     process.setProcessEnvironment(environment);
     const bool started = process.startDetached();
+    ::close(inherited);
+    return started;
+}
+
+bool SpawningProcessStarter::start(const QString& program, const QStringList& arguments)
+{
+    long pid = 0;
+    return !program.isEmpty() && SpawnProgram(program, arguments, SpawnSession::Own, pid) == 0;
+}
+
+bool SpawningProcessStarter::startInheriting(
+    const QString& program, const QStringList& arguments, int descriptor, const QString& variable, const QString& label)
+{
+    if (program.isEmpty() || descriptor < 0)
+        return false;
+    // As for a detached start: the child inherits a copy without close-on-exec.
+    const int inherited = ::dup(descriptor);
+    if (inherited < 0)
+        return false;
+    long pid = 0;
+    const QString named = variable + QLatin1Char('=') + QString::number(inherited) + QLatin1Char(':') + label;
+    const bool started = SpawnProgram(program, arguments, SpawnSession::Own, pid, { named }) == 0;
     ::close(inherited);
     return started;
 }

@@ -26,6 +26,17 @@ public:
         const QString& label) override;
 };
 
+// Starts each program as a direct child in a session of its own, without
+// copying the starting process: for a starter that ends right after the
+// start (the loader), whose children the system then adopts. A starter that
+// runs on would be left with their ends unreaped.
+class SpawningProcessStarter : public ProcessStarter {
+public:
+    bool start(const QString& program, const QStringList& arguments) override;
+    bool startInheriting(const QString& program, const QStringList& arguments, int descriptor, const QString& variable,
+        const QString& label) override;
+};
+
 // Records each start and carries none out.
 class RecordingProcessStarter : public ProcessStarter {
 public:
