@@ -370,8 +370,13 @@ QtForm::~QtForm()
 {
     m_compositing.reset();
     m_rootPicture.reset();
-    if (m_widget)
+    // Closing the widget sends its native window events that the filter
+    // must no longer see.
+    if (m_widget) {
         m_widget->removeEventFilter(m_eventFilter.get());
+        if (QWindow* window = m_widget->windowHandle())
+            window->removeEventFilter(m_eventFilter.get());
+    }
     m_controls.clear();
     delete m_widget.data();
 }
