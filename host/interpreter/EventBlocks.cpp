@@ -54,7 +54,7 @@ EventScript ReadBody(ParseState& state)
 // The block's record is the last of its table: reading a body runs nothing
 // that could add one.
 template <typename Record, size_t N>
-void StoreScript(std::vector<Record>& table, const EventField<Record> (&events)[N], const QString& kind, const QString& event,
+void StoreScript(RecordTable<Record>& table, const EventField<Record> (&events)[N], const QString& kind, const QString& event,
     const EventScript& body)
 {
     for (const EventField<Record>& entry : events) {

@@ -78,7 +78,7 @@ BrowserControl& BrowserOf(const Target& t) { return dynamic_cast<BrowserControl&
 
 // A record a control's tag does not name (an instance made outside a block)
 // has nothing to update.
-template <typename Record> Record* RecordOf(std::vector<Record>& table, const Control& control)
+template <typename Record> Record* RecordOf(RecordTable<Record>& table, const Control& control)
 {
     const int n = control.tag();
     return n >= 1 && n < static_cast<int>(table.size()) ? &table[n] : nullptr;

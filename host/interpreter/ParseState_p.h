@@ -3,6 +3,7 @@
 #include "host/records/LineOrigins.h"
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,13 +36,25 @@ struct ParseState {
     int lineCount = 0;
     LineOrigins origins;
 
-    // Line n of the prepared text, 1-based.
-    QString line(int n) const
+    // Line n of the prepared text, 1-based. It is read into one buffer
+    // that every line reuses: while nobody keeps the line it was last read
+    // as, reading the next costs no allocation; a line kept is copied when
+    // the buffer is written again.
+    QString line(int n)
     {
         const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
-        return text.mid(start, length);
+        m_lineBuffer.resize(length);
+        std::copy_n(text.constData() + start, length, m_lineBuffer.data());
+        return m_lineBuffer;
     }
     LineOrigin origin(int n) const { return origins.at(n); }
+
+    // The upper-cased keyword of the statement being carried out, in a
+    // buffer that every statement reuses as line() does.
+    QString keyword;
+
+private:
+    QString m_lineBuffer;
 };
 
 // A statement's action. line is the statement as the driver sees it: trimmed,

@@ -80,7 +80,7 @@ const BrowserProperty BrowserProperties[] = {
 
 // The current record of a block is always the last record of its table.
 template <typename Record, size_t N>
-void ApplyRecordProperty(Host& host, std::vector<Record>& table, const RecordProperty<Record> (&properties)[N],
+void ApplyRecordProperty(Host& host, RecordTable<Record>& table, const RecordProperty<Record> (&properties)[N],
     const QString& keyword, const QString& line)
 {
     for (const RecordProperty<Record>& property : properties) {

@@ -28,7 +28,7 @@ template <typename C> C* InstanceOf(const std::vector<C*>& array, int index)
 
 // The record number a control carries as its tag, 0 when it names no record
 // of that table.
-template <typename Record> int RecordOf(const std::vector<Record>& table, const Control& control)
+template <typename Record> int RecordOf(const RecordTable<Record>& table, const Control& control)
 {
     const int number = control.tag();
     return number >= 1 && number < static_cast<int>(table.size()) ? number : 0;
@@ -203,19 +203,28 @@ const ButtonHandlers ButtonKinds[] = {
         nullptr },
 };
 
-// The handlers live in ButtonKinds for the whole run: each event holds them
-// by address, which keeps every button's events small.
-ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers, int index)
+// Where a button's events go: its kind's place in ButtonKinds and its record.
+// With the host that is 16 bytes, which a std::function holds without an
+// allocation, so a button's events cost no memory of their own.
+struct ButtonTarget {
+    int32_t kindNumber;
+    int32_t index;
+
+    const ButtonHandlers& handlers() const { return ButtonKinds[kindNumber]; }
+};
+
+ControlEvents ButtonEvents(Host& host, ButtonTarget target)
 {
-    const ButtonHandlers* h = &handlers;
     return {
-        .mouseDown = [&host, h, index](int, int, int) { h->mouseDown(host, index); },
-        .mouseMove = [&host, h, index](int, int, int) { h->mouseMove(host, index); },
-        .mouseUp = [&host, h, index](int, int, int) { h->mouseUp(host, index); },
-        .click = [&host, h, index] { h->click(host, index); },
-        .doubleClick = [&host, h, index] { h->doubleClick(host, index); },
+        .mouseDown = [&host, target](int, int, int) { target.handlers().mouseDown(host, target.index); },
+        .mouseMove = [&host, target](int, int, int) { target.handlers().mouseMove(host, target.index); },
+        .mouseUp = [&host, target](int, int, int) { target.handlers().mouseUp(host, target.index); },
+        .click = [&host, target] { target.handlers().click(host, target.index); },
+        .doubleClick = [&host, target] { target.handlers().doubleClick(host, target.index); },
         .keyPress = {},
-        .mouseLeave = h->mouseLeave == nullptr ? std::function<void()>() : [&host, h, index] { h->mouseLeave(host, index); },
+        .mouseLeave = target.handlers().mouseLeave == nullptr
+            ? std::function<void()>()
+            : [&host, target] { target.handlers().mouseLeave(host, target.index); },
     };
 }
 
@@ -351,9 +360,9 @@ void AttachControlEvents(Host& host, Control& control)
         control.setEvents(InputBoxEvents(host, control.index()));
         return;
     }
-    for (const ButtonHandlers& handlers : ButtonKinds) {
-        if (control.kind() == handlers.kind)
-            control.setEvents(ButtonEvents(host, handlers, control.index()));
+    for (int32_t kindNumber = 0; kindNumber < static_cast<int32_t>(std::size(ButtonKinds)); ++kindNumber) {
+        if (control.kind() == ButtonKinds[kindNumber].kind)
+            control.setEvents(ButtonEvents(host, { kindNumber, control.index() }));
     }
 }
 

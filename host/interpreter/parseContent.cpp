@@ -79,6 +79,7 @@ ParseState::ParseState(QString preparedText, LineOrigins lineOrigins)
     : text(std::move(preparedText))
     , origins(std::move(lineOrigins))
 {
+    lines.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))) + 1);
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
@@ -103,10 +104,30 @@ bool IsValidBlockKind(const QString& kind)
         || kind == QLatin1String("BUTTON");
 }
 
-void CarryOutStatement(Host& host, ParseState& state, const QString& line)
+bool IsAscii(QStringView word)
+{
+    return std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The line's first word upper-cased into state.keyword. Upper-casing may
+// change the length of other words (a sharp s becomes SS), which only the
+// full conversion knows.
+const QString& ReadKeyword(ParseState& state, const QString& line)
 {
     int position = 1;
-    const QString keyword = NextToken(line, position).toUpper();
+    const QStringView word = NextTokenView(line, position);
+    if (!IsAscii(word)) {
+        state.keyword = word.toString().toUpper();
+        return state.keyword;
+    }
+    state.keyword.resize(word.size());
+    std::transform(word.begin(), word.end(), state.keyword.begin(), [](QChar c) { return c.toUpper(); });
+    return state.keyword;
+}
+
+void CarryOutStatement(Host& host, ParseState& state, const QString& line)
+{
+    const QString& keyword = ReadKeyword(state, line);
     const Statement* statement = FindStatement(keyword);
     if (statement != nullptr)
         statement->handler(host, state, line);

@@ -2,15 +2,20 @@
 
 #include "host/records/Records.h"
 #include <cstdint>
-#include <vector>
+#include <deque>
+
+// A record table grows without moving the records it holds: a script of many
+// objects never copies the records made so far, and a record stays where it
+// is while an event script that holds it runs.
+template <typename T> using RecordTable = std::deque<T>;
 
 // The per-kind record tables, numbered from 1: element 0 is never used. The
 // interpreter fills them, the property reads of scripts read them.
 struct RecordTables {
-    std::vector<ButtonRecord> buttons { ButtonRecord {} };
-    std::vector<InputBoxRecord> inputBoxes { InputBoxRecord {} };
-    std::vector<BrowserRecord> browsers { BrowserRecord {} };
-    std::vector<FormRecord> forms { FormRecord {} };
+    RecordTable<ButtonRecord> buttons { ButtonRecord {} };
+    RecordTable<InputBoxRecord> inputBoxes { InputBoxRecord {} };
+    RecordTable<BrowserRecord> browsers { BrowserRecord {} };
+    RecordTable<FormRecord> forms { FormRecord {} };
 
     int32_t buttonCount() const { return CountOf(buttons); }
     int32_t inputBoxCount() const { return CountOf(inputBoxes); }
@@ -18,5 +23,5 @@ struct RecordTables {
     int32_t formCount() const { return CountOf(forms); }
 
 protected:
-    template <typename T> static int32_t CountOf(const std::vector<T>& table) { return static_cast<int32_t>(table.size()) - 1; }
+    template <typename Table> static int32_t CountOf(const Table& table) { return static_cast<int32_t>(table.size()) - 1; }
 };

@@ -260,7 +260,7 @@ bool IsDelimiter(QChar c)
 
 // Every line of a script passes here, often several times: the word is cut
 // from the line once, without copying the rest of it first.
-QString NextToken(const QString& line, int& position)
+QStringView NextTokenView(const QString& line, int& position)
 {
     position = qMax(position, 1);
     // The last character of the line is never skipped.
@@ -269,8 +269,10 @@ QString NextToken(const QString& line, int& position)
     const QStringView rest = QStringView(line).mid(std::min<qsizetype>(position - 1, line.size()));
     const auto delimiter = std::find_if(rest.cbegin(), rest.cend(), IsDelimiter);
     const qsizetype wordLength = delimiter - rest.cbegin();
-    return (wordLength == 0 ? rest : rest.left(wordLength)).toString();
+    return wordLength == 0 ? rest : rest.left(wordLength);
 }
+
+QString NextToken(const QString& line, int& position) { return NextTokenView(line, position).toString(); }
 
 bool TokenIsTrue(const QString& line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
 

@@ -37,6 +37,8 @@ bool IsDelimiter(QChar c);
 
 // The next word at or after position; moves position to its first character.
 QString NextToken(const QString& line, int& position);
+// NextToken's word as a view into line, for callers that only look at it.
+QStringView NextTokenView(const QString& line, int& position);
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(const QString& line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.

@@ -69,7 +69,7 @@ const Property<BrowserRecord> BrowserProperties[] = {
 
 // The record whose number the control carries as its tag; nullptr when the
 // tag names no record of the table (element 0 is no record).
-template <typename Record> const Record* recordOf(const std::vector<Record>& table, const Control* control)
+template <typename Record> const Record* recordOf(const RecordTable<Record>& table, const Control* control)
 {
     if (!control)
         return nullptr;
@@ -80,7 +80,7 @@ template <typename Record> const Record* recordOf(const std::vector<Record>& tab
 }
 
 template <typename Record>
-Value readProperty(const std::vector<Record>& table, std::span<const Property<Record>> properties, const Control* control,
+Value readProperty(const RecordTable<Record>& table, std::span<const Property<Record>> properties, const Control* control,
     const QString& propertyName)
 {
     const Record* record = recordOf(table, control);

@@ -668,6 +668,7 @@ void QtForm::scheduleRootBlend()
 void QtForm::setLayered(bool on)
 {
     m_layered = on;
+    watchControlShapes();
     scheduleColorKey();
 }
 
@@ -676,13 +677,30 @@ void QtForm::setLayerAttributes(const std::optional<QColor>& key, int constantAl
     m_colorKey = key;
     if (m_widget)
         m_widget->setWindowOpacity(constantAlpha < 255 ? std::max(0, constantAlpha) / 255.0 : 1.0);
+    watchControlShapes();
     scheduleColorKey();
+}
+
+// Only a colour-keyed window derives its shape from its controls, so only
+// its controls are watched: a window of many controls that is never keyed
+// sends none of their events through a filter. A filter stays once
+// installed; while the window is not keyed it finds nothing to do.
+bool QtForm::isColorKeyed() const { return m_layered && m_colorKey.has_value(); }
+
+void QtForm::watchControlShapes()
+{
+    if (!m_widget || !isColorKeyed())
+        return;
+    for (QObject* child : m_widget->children()) {
+        if (child->isWidgetType())
+            child->installEventFilter(m_controlFilter.get());
+    }
 }
 
 // The key is applied once the window has drawn what changed.
 void QtForm::scheduleColorKey()
 {
-    if (!m_layered || !m_colorKey) {
+    if (!isColorKeyed()) {
         if (m_keyRegion) {
             m_keyRegion.reset();
             applyWidgetMask();
@@ -694,7 +712,7 @@ void QtForm::scheduleColorKey()
 
 void QtForm::applyColorKey()
 {
-    if (!m_widget || !m_layered || !m_colorKey)
+    if (!m_widget || !isColorKeyed())
         return;
     keepClipSurfaceOnTop();
     m_keyRegion = keyedRegion();
@@ -878,7 +896,7 @@ bool QtForm::filterWindowEvent(QObject* watched, QEvent* event)
             m_windowEvents.activated();
         break;
     case QEvent::ChildAdded:
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && isColorKeyed())
             child->installEventFilter(m_controlFilter.get());
         scheduleColorKey();
         break;

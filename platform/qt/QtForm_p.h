@@ -173,6 +173,8 @@ private:
     const QRegion& alphaShape(AlphaLook look);
     void scheduleRootBlend();
     void scheduleColorKey();
+    bool isColorKeyed() const;
+    void watchControlShapes();
     void applyColorKey();
     QRegion keyedRegion();
     void watchControl(Control& control);

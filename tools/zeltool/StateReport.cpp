@@ -171,7 +171,7 @@ QJsonObject RecordJson(const BrowserRecord& record)
 QJsonObject RecordJson(const FormRecord& record) { return QJsonObject { { "name", record.name } }; }
 
 // The record a control's tag names; null when the tag names none.
-template <typename Record> QJsonValue TaggedRecordJson(const std::vector<Record>& table, int tag)
+template <typename Record> QJsonValue TaggedRecordJson(const RecordTable<Record>& table, int tag)
 {
     if (tag < 1 || tag >= static_cast<int>(table.size()))
         return QJsonValue::Null;
