@@ -2,7 +2,28 @@
 
 #include "platform/ChildProcess.h"
 #include <QProcess>
+#include <functional>
 #include <unistd.h>
+
+namespace {
+
+// Starts the program through `start`, which is given the variable's value
+// for a copy of the descriptor without close-on-exec: the copy is what the
+// child inherits, while this process's own copies stay closed to every other
+// program it starts. The copy goes once the start is done.
+bool StartWithInheritedCopy(int descriptor, const QString& label, const std::function<bool(const QString& value)>& start)
+{
+    if (descriptor < 0)
+        return false;
+    const int inherited = ::dup(descriptor);
+    if (inherited < 0)
+        return false;
+    const bool started = start(QString::number(inherited) + QLatin1Char(':') + label);
+    ::close(inherited);
+    return started;
+}
+
+} // namespace
 
 bool DetachedProcessStarter::start(const QString& program, const QStringList& arguments)
 {
@@ -14,22 +35,17 @@ bool DetachedProcessStarter::start(const QString& program, const QStringList& ar
 bool DetachedProcessStarter::startInheriting(
     const QString& program, const QStringList& arguments, int descriptor, const QString& variable, const QString& label)
 {
-    if (program.isEmpty() || descriptor < 0)
+    if (program.isEmpty())
         return false;
-    // A copy without close-on-exec is what the child inherits; this
-    // process's own copies stay closed to every other program it starts.
-    const int inherited = ::dup(descriptor);
-    if (inherited < 0)
-        return false;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(variable, QString::number(inherited) + QLatin1Char(':') + label);
-    process.setProcessEnvironment(environment);
-    const bool started = process.startDetached();
-    ::close(inherited);
-    return started;
+    return StartWithInheritedCopy(descriptor, label, [&](const QString& value) {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(variable, value);
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
+    });
 }
 
 bool SpawningProcessStarter::start(const QString& program, const QStringList& arguments)
@@ -41,15 +57,10 @@ bool SpawningProcessStarter::start(const QString& program, const QStringList& ar
 bool SpawningProcessStarter::startInheriting(
     const QString& program, const QStringList& arguments, int descriptor, const QString& variable, const QString& label)
 {
-    if (program.isEmpty() || descriptor < 0)
+    if (program.isEmpty())
         return false;
-    // As for a detached start: the child inherits a copy without close-on-exec.
-    const int inherited = ::dup(descriptor);
-    if (inherited < 0)
-        return false;
-    long pid = 0;
-    const QString named = variable + QLatin1Char('=') + QString::number(inherited) + QLatin1Char(':') + label;
-    const bool started = SpawnProgram(program, arguments, SpawnSession::Own, pid, { named }) == 0;
-    ::close(inherited);
-    return started;
+    return StartWithInheritedCopy(descriptor, label, [&](const QString& value) {
+        long pid = 0;
+        return SpawnProgram(program, arguments, SpawnSession::Own, pid, { variable + QLatin1Char('=') + value }) == 0;
+    });
 }
