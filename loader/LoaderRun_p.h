@@ -4,9 +4,11 @@
 #include "loader/LoaderPass.h"
 #include "loader/LoaderSettings.h"
 #include "loader/UpdateInfo.h"
+#include "platform/StartGate.h"
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The state of one pass, shared by the steps of the flow.
@@ -31,6 +33,9 @@ struct LoaderRun {
     QString previousRepository = QStringLiteral("Updates");
     bool downloaded = false;
     QString setupPath;
+    // The host started while the update check runs, held until step 18 lets
+    // it through; it goes before a setup runs.
+    std::unique_ptr<GatedStart> gatedHost;
 };
 
 // A value for a log entry, in quotes; a long one is cut (LogExcerpt).

@@ -142,6 +142,9 @@ void InstallNewerVersion(LoaderRun& run)
     run.downloaded = WriteSetup(run, setup->bytes);
     if (!run.downloaded)
         return;
+    // The setup replaces the program folder: the held host ends first.
+    if (run.gatedHost)
+        run.gatedHost->cancel();
     if (IsXPOrLater())
         RunSetupAndWait(run);
     else

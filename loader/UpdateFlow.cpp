@@ -58,6 +58,10 @@ QString DataFolder(const LoaderRun& run)
     return folder;
 }
 
+QString HostProgram(const LoaderRun& run) { return run.programFolder + run.settings.appName; }
+
+QStringList HostArguments(const LoaderRun& run) { return run.passThrough.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
 // The update check runs only with a key to verify what it fetches.
 std::optional<QByteArray> UpdateKey(LoaderRun& run, const QByteArray& builtInKey)
 {
@@ -82,18 +86,33 @@ void CheckAndInstall(LoaderRun& run, const QByteArray& builtInKey)
     // Without a key no repository is asked, but the repository folder is
     // still kept where the settings say.
     const std::optional<QByteArray> key = UpdateKey(run, builtInKey);
+    if (key)
+        run.gatedHost = std::make_unique<GatedStart>(HostProgram(run), HostArguments(run));
     if (key && !CheckForUpdate(run, *key))
         return;
     MoveRepository(run);
     InstallNewerVersion(run);
 }
 
+// The held host goes on when it is the command step 18 starts; update
+// information may have named another program meanwhile, and then that one
+// starts in its place.
+bool StartOrReleaseHost(LoaderRun& run, const QString& host)
+{
+    const std::unique_ptr<GatedStart> gated = std::move(run.gatedHost);
+    if (gated && gated->program() == host && gated->arguments() == HostArguments(run))
+        return gated->release();
+    if (gated)
+        gated->cancel();
+    return run.services.processes.start(host, HostArguments(run));
+}
+
 void StartHost(LoaderRun& run)
 {
     run.log.WriteLog(
         QStringLiteral("No updates found, or error occurred. Starting ") + Quoted(run.settings.appName) + QLatin1Char('.'));
-    const QString host = run.programFolder + run.settings.appName;
-    if (!run.services.processes.start(host, run.passThrough.split(QLatin1Char(' '), Qt::SkipEmptyParts)))
+    const QString host = HostProgram(run);
+    if (!StartOrReleaseHost(run, host))
         run.log.WriteLog(QStringLiteral("Could not start ") + Quoted(host) + QLatin1Char('.'));
 }
 

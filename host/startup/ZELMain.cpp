@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/ProcessStarter.h"
 #include "platform/Screen.h"
+#include "platform/StartGate.h"
 #include "platform/WindowPlatform.h"
 #include <QApplication>
 #include <QString>
@@ -50,6 +51,14 @@ int main(int argc, char** argv)
         std::fputs(information->toLocal8Bit().constData(), stdout);
         return Success;
     }
+    // A host whose starter has not yet decided whether it may run waits
+    // before it shows, locks, registers or writes anything; a gate that
+    // cannot be read leaves that decision unknown, so the host does not run.
+    const StartGateEntry gate = TakeStartGate();
+    if (!gate.problem.isEmpty()) {
+        std::fprintf(stderr, "ZEL: %s\n", gate.problem.toLocal8Bit().constData());
+        return StartUpEnded;
+    }
     const QString commandLine = CommandLineText(argc, argv);
     // The install actions show no window and must work from a terminal
     // without a display.
@@ -60,6 +69,8 @@ int main(int argc, char** argv)
     const WindowPlatformChoice windowPlatform = ChooseWindowPlatform(displayEnvironment, use);
     if (use == WindowUse::Windows) {
         if (const std::optional<QString> missing = MissingDisplay(displayEnvironment, windowPlatform)) {
+            if (!PassStartGate(gate.descriptor))
+                return Success;
             std::fprintf(stderr, "ZEL needs a display: %s\n", missing->toLocal8Bit().constData());
             return StartUpEnded;
         }
@@ -76,6 +87,10 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     displayOpening.reset();
+    // Qt and its display connection come up while the starter decides:
+    // that is the time the gate wins.
+    if (!PassStartGate(gate.descriptor))
+        return Success;
     RestoreDisplayEnvironment(displayEnvironment);
     // The host ends when its last window is unloaded, not when the last
     // visible window closes: frmStartUp hides itself while frmMain loads.

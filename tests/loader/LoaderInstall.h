@@ -17,8 +17,13 @@
 inline const QString BuildBin = qEnvironmentVariable("ZEL_BUILD_DIR") + "/bin/";
 
 // Records its argument count and its arguments, one a line, beside itself.
-inline const QByteArray RecordingScript
-    = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n";
+// Started at a start gate, it waits there as the host does, and ends
+// without a record when the gate closes.
+inline const QByteArray RecordingScript = "#!/bin/sh\n"
+                                          "if [ -n \"$ZEL_START_GATE\" ]; then\n"
+                                          "  [ -n \"$(head -c1 /proc/self/fd/$ZEL_START_GATE)\" ] || exit 0\n"
+                                          "fi\n"
+                                          "printf '%s\\n' \"$#\" \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n";
 
 inline void WriteFile(const QString& path, const QByteArray& bytes, bool executable = false)
 {
