@@ -58,10 +58,18 @@ bool GatedStart::release()
 {
     if (m_writeEnd < 0)
         return false;
+    // A host that ended before its gate opened leaves no reader: the write
+    // then fails instead of raising SIGPIPE, which would end this process.
+    struct sigaction ignore { };
+    struct sigaction previous { };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
     ssize_t written = 0;
     do
         written = ::write(m_writeEnd, &GoByte, 1);
     while (written < 0 && errno == EINTR);
+    ::sigaction(SIGPIPE, &previous, nullptr);
     CloseDescriptor(m_writeEnd);
     // The host is on its own now, as a host started without a gate is.
     m_pid = 0;

@@ -88,6 +88,19 @@ TEST_F(StartGateTest, AVerifiedUpdateEndsTheHeldHostBeforeTheSetupRuns)
     EXPECT_FALSE(m_install.logText().contains("No updates found, or error occurred."));
 }
 
+// A held host that ends on its own before the check is done (a display it
+// cannot open, say) leaves the loader to finish its pass all the same.
+TEST_F(StartGateTest, AHeldHostThatEndsBeforeItsGateOpensLeavesTheLoaderWhole)
+{
+    WriteFile(m_install.programFolder() + "ZEL", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexit 0\n", true);
+    HttpRoute slow { "/repo1/updateinfo.txt", 200, m_publisher.info("0.0.0", "setup", "") };
+    slow.delaySeconds = 0.5;
+    m_server.setRoute(slow);
+    ASSERT_TRUE(m_install.run({ "doc.txt" })) << "the loader did not end normally";
+    EXPECT_TRUE(QFileInfo::exists(mark("pid")));
+    EXPECT_EQ(m_install.log().last(), "No updates found, or error occurred. Starting \"ZEL\".");
+}
+
 TEST_F(StartGateTest, ALoaderKilledDuringTheCheckLeavesNoHostRunning)
 {
     HttpRoute slow { "/repo1/updateinfo.txt", 200, m_publisher.info("0.0.0", "setup", "") };
