@@ -22,7 +22,11 @@ QString WordAt(const QString& line, int column)
 
 QString UpperWordAt(const QString& line, int column) { return WordAt(line, column).toUpper(); }
 
-int32_t IntegerWordAt(const QString& line, int column) { return IntegerConversion(WordAt(line, column)); }
+int32_t IntegerWordAt(const QString& line, int column)
+{
+    int position = column;
+    return IntegerConversion(NextTokenView(line, position));
+}
 
 bool FlagAt(const QString& line, int column)
 {

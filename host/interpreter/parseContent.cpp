@@ -120,8 +120,10 @@ const QString& ReadKeyword(ParseState& state, const QString& line)
         state.keyword = word.toString().toUpper();
         return state.keyword;
     }
+    // An ASCII word upper-cases letter by letter, without the Unicode tables.
     state.keyword.resize(word.size());
-    std::transform(word.begin(), word.end(), state.keyword.begin(), [](QChar c) { return c.toUpper(); });
+    std::transform(word.begin(), word.end(), state.keyword.begin(),
+        [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c; });
     return state.keyword;
 }
 

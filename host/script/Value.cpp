@@ -303,7 +303,7 @@ namespace {
 
 // A text of nothing but a few digits, as most operands are, is its own
 // value; nullopt for every other text.
-std::optional<double> PlainDigitsValue(const QString& text)
+std::optional<double> PlainDigitsValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > 9)
         return std::nullopt;
@@ -318,7 +318,7 @@ std::optional<double> PlainDigitsValue(const QString& text)
 
 }
 
-double NumericPrefixValue(const QString& text)
+double NumericPrefixValue(QStringView text)
 {
     if (const std::optional<double> digits = PlainDigitsValue(text))
         return *digits;
@@ -347,7 +347,7 @@ int32_t IntegerConversion(double number)
     return static_cast<int32_t>(rounded);
 }
 
-int32_t IntegerConversion(const QString& numericText) { return IntegerConversion(NumericPrefixValue(numericText)); }
+int32_t IntegerConversion(QStringView numericText) { return IntegerConversion(NumericPrefixValue(numericText)); }
 
 bool BooleanConversion(const Value& value)
 {

@@ -51,7 +51,7 @@ QString TextForm(double real);
 // octal integer of up to 32 bits is two's complement ("&HFFFFFFFF" is -1);
 // a larger one keeps its unsigned value. A number beyond the range of reals
 // is an infinity, which no integer conversion accepts.
-double NumericPrefixValue(const QString& text);
+double NumericPrefixValue(QStringView text);
 
 // True when the whole text, apart from surrounding blanks, is one number.
 bool IsNumber(const QString& text);
@@ -60,7 +60,7 @@ bool IsNumber(const QString& text);
 // outside the 32-bit range raises ScriptError("Overflow").
 int32_t IntegerConversion(double number);
 // The integer conversion of a numeric text (its numeric prefix value).
-int32_t IntegerConversion(const QString& numericText);
+int32_t IntegerConversion(QStringView numericText);
 
 // empty → false; numbers → not 0; string → True/False in any case, else its
 // number when it is one, else false.

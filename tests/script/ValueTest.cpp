@@ -77,8 +77,8 @@ TEST(ValueTest, LocaleNeverChangesNumbers)
     const char* const cLocale = std::setlocale(LC_ALL, "de_DE.UTF-8");
 
     EXPECT_EQ(TextForm(1.5), "1.5");
-    EXPECT_EQ(NumericPrefixValue("1,5"), 1.0);
-    EXPECT_EQ(NumericPrefixValue("1.5"), 1.5);
+    EXPECT_EQ(NumericPrefixValue(u"1,5"), 1.0);
+    EXPECT_EQ(NumericPrefixValue(u"1.5"), 1.5);
     EXPECT_FALSE(IsNumber("1,5"));
 
     if (cLocale)
