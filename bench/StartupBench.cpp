@@ -3,7 +3,7 @@
 // Qt program that maps one frameless window, both under the same Xvfb.
 #include "bench/BenchMoxlet.h"
 #include "bench/BenchXvfb.h"
-#include "bench/ProcessMemory.h"
+#include "bench/FirstWindow.h"
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -24,18 +23,13 @@
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    double rssKb = 0;
-    int runs = 0;
-};
 Measure zelMeasure;
 Measure minimalMeasure;
 QByteArray displayName;
 QString moxletLaunch;
 QString homeFolder;
 
-void RunToFirstWindow(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
+void TimeFirstWindows(benchmark::State& state, const QString& program, const QStringList& arguments, Measure& measure)
 {
     Display* display = XOpenDisplay(displayName.constData());
     if (!display) {
@@ -45,41 +39,27 @@ void RunToFirstWindow(benchmark::State& state, const QString& program, const QSt
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
     for (auto _ : state) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromLatin1(displayName));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("HOME", homeFolder);
-        environment.remove("XDG_DATA_HOME");
-        process.setProcessEnvironment(environment);
-        const auto start = std::chrono::steady_clock::now();
-        process.start(program, arguments);
-        if (!process.waitForStarted(10000) || WaitForMap(display) == None) {
+        const std::optional<FirstWindow> run = RunToFirstWindow(display, displayName, homeFolder, program, arguments);
+        if (!run) {
             state.SkipWithError("the program showed no window");
             break;
         }
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        measure.seconds += elapsed;
-        measure.rssKb += static_cast<double>(ResidentKb(static_cast<pid_t>(process.processId())));
-        ++measure.runs;
-        process.kill();
-        process.waitForFinished(10000);
-        XSync(display, True);
+        state.SetIterationTime(run->seconds);
+        measure.add(*run);
     }
     if (measure.runs > 0)
-        state.counters["rss_kb"] = measure.rssKb / measure.runs;
+        state.counters["rss_kb"] = measure.meanRssKb();
     XCloseDisplay(display);
 }
 
 void BM_MinimalQtWindow(benchmark::State& state)
 {
-    RunToFirstWindow(state, QStringLiteral(ZEL_MINIMAL_WINDOW_PROGRAM), {}, minimalMeasure);
+    TimeFirstWindows(state, QStringLiteral(ZEL_MINIMAL_WINDOW_PROGRAM), {}, minimalMeasure);
 }
 
 void BM_ZelShapedMoxlet(benchmark::State& state)
 {
-    RunToFirstWindow(state, QStringLiteral(ZEL_PROGRAM), { moxletLaunch }, zelMeasure);
+    TimeFirstWindows(state, QStringLiteral(ZEL_PROGRAM), { moxletLaunch }, zelMeasure);
 }
 
 BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
