@@ -184,8 +184,11 @@ public:
     // The script line being carried out, "" between lines: a fetch that
     // fails names it in its diagnostic.
     QString scriptLine;
-    // Where that line came from; nullopt between lines.
-    std::optional<LineOrigin> scriptOrigin;
+    // Where that line came from: line scriptOriginLine of scriptOrigins;
+    // nullptr between lines. The origin is looked up only when asked for,
+    // so naming a line copies nothing.
+    const LineOrigins* scriptOrigins = nullptr;
+    int scriptOriginLine = 0;
     // The launch document's path as the command line gave it.
     QString launchDocument;
     // The origin of what goes wrong now: the line being carried out, else
@@ -193,8 +196,8 @@ public:
     // no line number.
     LineOrigin CurrentOrigin(const QString& concerned) const
     {
-        if (scriptOrigin)
-            return *scriptOrigin;
+        if (scriptOrigins)
+            return scriptOrigins->at(scriptOriginLine);
         return { concerned.isEmpty() ? launchDocument : concerned, 0 };
     }
 
@@ -210,22 +213,44 @@ public:
 // lines, and this one is named again when the scope ends.
 class ScriptLineScope {
 public:
-    ScriptLineScope(Host& host, const QString& line, const LineOrigin& origin)
+    // Line n of a script text whose lines have those origins, which outlive
+    // the scope.
+    ScriptLineScope(Host& host, const QString& line, const LineOrigins& origins, int n)
         : m_host(host)
         , m_outerLine(std::exchange(host.scriptLine, line))
-        , m_outerOrigin(std::exchange(host.scriptOrigin, origin))
+        , m_outerOrigins(std::exchange(host.scriptOrigins, &origins))
+        , m_outerOriginLine(std::exchange(host.scriptOriginLine, n))
+    {
+    }
+    // A line of a known origin.
+    ScriptLineScope(Host& host, const QString& line, const LineOrigin& origin)
+        : m_host(host)
+        , m_origin(OnlyOrigin(origin))
+        , m_outerLine(std::exchange(host.scriptLine, line))
+        , m_outerOrigins(std::exchange(host.scriptOrigins, &m_origin))
+        , m_outerOriginLine(std::exchange(host.scriptOriginLine, 1))
     {
     }
     ~ScriptLineScope()
     {
-        m_host.scriptLine = m_outerLine;
-        m_host.scriptOrigin = m_outerOrigin;
+        m_host.scriptLine = std::move(m_outerLine);
+        m_host.scriptOrigins = m_outerOrigins;
+        m_host.scriptOriginLine = m_outerOriginLine;
     }
     ScriptLineScope(const ScriptLineScope&) = delete;
     ScriptLineScope& operator=(const ScriptLineScope&) = delete;
 
 private:
+    static LineOrigins OnlyOrigin(const LineOrigin& origin)
+    {
+        LineOrigins origins;
+        origins.append(origin);
+        return origins;
+    }
+
     Host& m_host;
+    LineOrigins m_origin;
     QString m_outerLine;
-    std::optional<LineOrigin> m_outerOrigin;
+    const LineOrigins* m_outerOrigins;
+    int m_outerOriginLine;
 };

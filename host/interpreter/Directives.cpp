@@ -129,7 +129,7 @@ void PreloadPictureList(Host& host, ParseState& state)
             continue;
         if (EndsPreloadList(line))
             return;
-        const ScriptLineScope naming(host, line, state.origin(state.lineNumber));
+        const ScriptLineScope naming(host, line, state.origins, state.lineNumber);
         try {
             PreloadPicture(host, ReadString(host, line, 1));
         } catch (const ScriptError& error) {

@@ -13,9 +13,11 @@ class ScriptError;
 // The local state of one parseContent call. Every call starts afresh, so an
 // event script never continues a block that another call left open.
 struct ParseState {
-    // The prepared text: tabs made blanks, line breaks normalised; and
+    // The script text, which is prepared in its own memory while its lines
+    // are found: tabs become blanks, and every run of line breaks ends one
+    // line, so the text holds no empty lines but perhaps a first one. And
     // where its lines came from.
-    explicit ParseState(QString preparedText, LineOrigins lineOrigins = LineOrigins());
+    explicit ParseState(QString scriptText, LineOrigins lineOrigins = LineOrigins());
 
     // Kind word of the open OBJECT block, upper-cased; "" when none is open.
     QString currentKind;
@@ -36,15 +38,21 @@ struct ParseState {
     int lineCount = 0;
     LineOrigins origins;
 
-    // Line n of the prepared text, 1-based. It is read into one buffer
-    // that every line reuses: while nobody keeps the line it was last read
-    // as, reading the next costs no allocation; a line kept is copied when
-    // the buffer is written again.
-    QString line(int n)
+    // Line n of the prepared text, 1-based, as a view into it.
+    QStringView lineView(int n) const
     {
         const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
-        m_lineBuffer.resize(length);
-        std::copy_n(text.constData() + start, length, m_lineBuffer.data());
+        return QStringView(text).sliced(start, length);
+    }
+    // Line n as a string of its own.
+    QString line(int n) { return buffered(lineView(n)); }
+    // A part of the text read into one buffer that every line reuses: while
+    // nobody keeps the part it was last read as, reading the next costs no
+    // allocation; a part kept is copied when the buffer is written again.
+    QString buffered(QStringView part)
+    {
+        m_lineBuffer.resize(part.size());
+        std::copy(part.begin(), part.end(), m_lineBuffer.data());
         return m_lineBuffer;
     }
     LineOrigin origin(int n) const { return origins.at(n); }

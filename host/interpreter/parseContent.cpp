@@ -45,63 +45,65 @@ const Statement Statements[] = {
     { QLatin1String("NEW"), NewCommand },
 };
 
-const Statement* FindStatement(const QString& keyword)
+const Statement* FindStatement(QStringView keyword)
 {
     for (const Statement& statement : Statements) {
-        if (keyword == statement.keyword)
+        if (IsKeyword(keyword, statement.keyword))
             return &statement;
     }
     return nullptr;
 }
 
-// Tabs become blanks and every run of line breaks one LF, in place: the text
-// holds no empty lines but perhaps a first one.
-void PrepareText(QString& text)
-{
-    QChar* out = text.data();
-    bool inBreak = false;
-    for (const QChar c : std::as_const(text)) {
-        const bool isBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
-        if (!isBreak)
-            *out++ = c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
-        else if (!inBreak)
-            *out++ = QLatin1Char('\n');
-        inBreak = isBreak;
-    }
-    text.truncate(out - text.constData());
-}
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
 
 } // namespace
 
-// Lines as SplitLines gives them: a final LF adds no line. The text is split
-// once, which keeps the interpreter linear in the length of the text.
-ParseState::ParseState(QString preparedText, LineOrigins lineOrigins)
-    : text(std::move(preparedText))
+// Lines as SplitLines gives them: a final LF adds no line. The text is
+// prepared and split in one pass, in place, which keeps the interpreter
+// linear in the length of the text and touches its memory once.
+ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
+    : text(std::move(scriptText))
     , origins(std::move(lineOrigins))
 {
-    lines.reserve(static_cast<size_t>(text.count(QLatin1Char('\n'))) + 1);
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        lines.emplace_back(start, end - start);
-        start = end + 1;
+    if (text.isEmpty())
+        return;
+    QChar* const begin = text.data();
+    const QChar* const end = begin + text.size();
+    QChar* out = begin;
+    QChar* lineStart = begin;
+    bool inBreak = false;
+    for (const QChar* in = begin; in != end; ++in) {
+        const QChar c = *in;
+        if (!IsLineBreak(c)) {
+            *out++ = c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
+            inBreak = false;
+        } else if (!inBreak) {
+            lines.emplace_back(lineStart - begin, out - lineStart);
+            *out++ = QLatin1Char('\n');
+            lineStart = out;
+            inBreak = true;
+        }
     }
+    if (out != lineStart)
+        lines.emplace_back(lineStart - begin, out - lineStart);
+    text.truncate(out - begin);
     lineCount = static_cast<int>(lines.size());
 }
 
 namespace {
 
-// A "#" between double quotes starts no comment; one between apostrophes does.
-QString StatementText(const QString& rawLine)
+// A "#" between double quotes starts no comment; one between apostrophes
+// does. The statement is a view into the line: most lines need no copy of
+// their own to be looked at.
+QStringView StatementText(QStringView rawLine)
 {
-    return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), QStringLiteral("\"")));
+    return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), u"\""));
 }
 
 bool IsValidBlockKind(const QString& kind)
 {
-    return kind == QLatin1String("FORM") || kind == QLatin1String("BROWSER") || kind == QLatin1String("INPUTBOX")
-        || kind == QLatin1String("BUTTON");
+    return IsKeyword(kind, QLatin1String("FORM")) || IsKeyword(kind, QLatin1String("BROWSER"))
+        || IsKeyword(kind, QLatin1String("INPUTBOX")) || IsKeyword(kind, QLatin1String("BUTTON"));
 }
 
 bool IsAscii(QStringView word)
@@ -144,10 +146,11 @@ void CarryOutStatement(Host& host, ParseState& state, const QString& line)
 // without a message.
 void CarryOutLine(Host& host, ParseState& state)
 {
-    const QString line = StatementText(state.line(state.lineNumber));
-    if (line.isEmpty())
+    const QStringView statement = StatementText(state.lineView(state.lineNumber));
+    if (statement.isEmpty())
         return;
-    const ScriptLineScope naming(host, line, state.origin(state.lineNumber));
+    const QString line = state.buffered(statement);
+    const ScriptLineScope naming(host, line, state.origins, state.lineNumber);
     // A failing line is abandoned and reported; the script goes on.
     try {
         CarryOutStatement(host, state, line);
@@ -188,7 +191,6 @@ void parseContent(Host& host, QString text) { parseContent(host, std::move(text)
 
 void parseContent(Host& host, QString text, LineOrigins origins)
 {
-    PrepareText(text);
     ParseState state(std::move(text), std::move(origins));
     for (; state.lineNumber <= state.lineCount; ++state.lineNumber)
         CarryOutLine(host, state);

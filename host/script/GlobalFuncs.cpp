@@ -260,32 +260,33 @@ bool IsDelimiter(QChar c)
 
 // Every line of a script passes here, often several times: the word is cut
 // from the line once, without copying the rest of it first.
-QStringView NextTokenView(const QString& line, int& position)
+QStringView NextTokenView(QStringView line, int& position)
 {
     position = qMax(position, 1);
     // The last character of the line is never skipped.
-    while (position < line.size() && IsDelimiter(line.at(position - 1)))
+    while (position < line.size() && IsDelimiter(line[position - 1]))
         ++position;
-    const QStringView rest = QStringView(line).mid(std::min<qsizetype>(position - 1, line.size()));
+    const QStringView rest = line.mid(std::min<qsizetype>(position - 1, line.size()));
     const auto delimiter = std::find_if(rest.cbegin(), rest.cend(), IsDelimiter);
     const qsizetype wordLength = delimiter - rest.cbegin();
     return wordLength == 0 ? rest : rest.left(wordLength);
 }
 
-QString NextToken(const QString& line, int& position) { return NextTokenView(line, position).toString(); }
+QString NextToken(QStringView line, int& position) { return NextTokenView(line, position).toString(); }
 
-bool TokenIsTrue(const QString& line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
+bool TokenIsTrue(QStringView line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
 
-QString QuotedText(const QString& line, int position)
+// Only the quoted text is copied out of the line.
+QString QuotedText(QStringView line, int position)
 {
-    const QString rest = fromPosition(line, position);
+    const QStringView rest = line.mid(std::min<qsizetype>(qMax(position, 1) - 1, line.size()));
     const qsizetype open = std::find_if(rest.cbegin(), rest.cend(), isQuote) - rest.cbegin();
     if (open == rest.size())
         return QString();
-    const qsizetype close = rest.indexOf(rest.at(open), open + 1);
+    const qsizetype close = rest.indexOf(rest[open], open + 1);
     if (close < 0)
         return QString();
-    return rest.mid(open + 1, close - open - 1);
+    return rest.sliced(open + 1, close - open - 1).toString();
 }
 
 QString ReadString(ValueSources& sources, const QString& line, int position)

@@ -36,13 +36,27 @@ QString StatementsFromLink(const QString& text);
 bool IsDelimiter(QChar c);
 
 // The next word at or after position; moves position to its first character.
-QString NextToken(const QString& line, int& position);
+QString NextToken(QStringView line, int& position);
 // NextToken's word as a view into line, for callers that only look at it.
-QStringView NextTokenView(const QString& line, int& position);
+QStringView NextTokenView(QStringView line, int& position);
 // The next word, upper-cased, equals "TRUE".
-bool TokenIsTrue(const QString& line, int& position);
+bool TokenIsTrue(QStringView line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.
-QString QuotedText(const QString& line, int position);
+QString QuotedText(QStringView line, int position);
+
+// Whether word is keyword, character for character. The lengths are compared
+// first and inline, so a word looked up in a table of keywords costs no call
+// for the entries of other lengths.
+inline bool IsKeyword(QStringView word, QLatin1String keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word[i].unicode() != static_cast<uchar>(keyword.data()[i]))
+            return false;
+    }
+    return true;
+}
 
 // The operand readers. They read position but never change it.
 QString ReadString(ValueSources& sources, const QString& line, int position);
