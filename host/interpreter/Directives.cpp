@@ -124,9 +124,10 @@ void PreloadPictureList(Host& host, ParseState& state)
 {
     while (state.lineNumber < state.lineCount) {
         ++state.lineNumber;
-        const QString line = TrimBlanks(state.line(state.lineNumber));
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        const QStringView trimmed = TrimBlanks(state.lineView(state.lineNumber));
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
             continue;
+        const QString line = state.buffered(trimmed);
         if (EndsPreloadList(line))
             return;
         const ScriptLineScope naming(host, line, state.origins, state.lineNumber);

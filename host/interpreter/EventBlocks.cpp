@@ -40,13 +40,14 @@ EventScript ReadBody(ParseState& state)
     EventScript body;
     while (state.lineNumber < state.lineCount) {
         ++state.lineNumber;
-        const QString bodyLine = TrimBlanks(state.line(state.lineNumber));
+        const QStringView bodyLine = TrimBlanks(state.lineView(state.lineNumber));
         int position = 1;
-        if (NextToken(bodyLine, position).toUpper() == QLatin1String("ENDEVENT"))
+        if (IsKeyword(UpperCased(NextTokenView(bodyLine, position), state.keyword), QLatin1String("ENDEVENT")))
             break;
         if (!bodyLine.isEmpty() || body.text.isEmpty())
             body.origins.append(state.origin(state.lineNumber));
-        body.text += bodyLine + QLatin1Char('\n');
+        body.text += bodyLine;
+        body.text += QLatin1Char('\n');
     }
     return body;
 }

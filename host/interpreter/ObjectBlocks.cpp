@@ -190,18 +190,26 @@ void OpenObjectBlock(Host& host, ParseState& state, const QString& line)
 {
     // An OBJECT line inside an open block simply starts the new block; the
     // old record stays without a control.
+    // A valid kind is kept as the literal, which costs no copy.
     int position = ObjectKindColumn;
-    state.currentKind = NextToken(line, position).toUpper();
-    if (state.currentKind == QLatin1String("BUTTON"))
+    QString upperCased;
+    const QStringView kind = UpperCased(NextTokenView(line, position), upperCased);
+    if (IsKeyword(kind, QLatin1String("BUTTON"))) {
+        state.currentKind = QStringLiteral("BUTTON");
         host.buttons.emplace_back();
-    else if (state.currentKind == QLatin1String("INPUTBOX"))
+    } else if (IsKeyword(kind, QLatin1String("INPUTBOX"))) {
+        state.currentKind = QStringLiteral("INPUTBOX");
         host.inputBoxes.emplace_back();
-    else if (state.currentKind == QLatin1String("BROWSER"))
+    } else if (IsKeyword(kind, QLatin1String("BROWSER"))) {
+        state.currentKind = QStringLiteral("BROWSER");
         host.browsers.emplace_back();
-    else if (state.currentKind == QLatin1String("FORM"))
+    } else if (IsKeyword(kind, QLatin1String("FORM"))) {
+        state.currentKind = QStringLiteral("FORM");
         host.forms.emplace_back();
-    else
+    } else {
+        state.currentKind = kind.toString();
         ShowParseError(host.platform.messages, line, QStringLiteral("Invalid Object"));
+    }
 }
 
 void CloseObjectBlock(Host& host, ParseState& state, const QString&)

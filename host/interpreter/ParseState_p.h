@@ -28,7 +28,7 @@ struct ParseState {
     QString alphaBitmap;
     bool shapeApplied = false;
 
-    // The prepared text and where its lines lie, found once; a line is
+    // The text, tabs made blanks, and where its lines lie, found once; a line is
     // copied out only when it is read, so a large script is held once.
     // Statements that read lines of their own (PRELOAD IMAGES) leave
     // lineNumber on the last line they consumed.
@@ -57,8 +57,9 @@ struct ParseState {
     }
     LineOrigin origin(int n) const { return origins.at(n); }
 
-    // The upper-cased keyword of the statement being carried out, in a
-    // buffer that every statement reuses as line() does.
+    // The buffer of the upper-cased keyword of the statement being carried
+    // out, when the line does not hold it upper-cased already; every
+    // statement reuses it as buffered() does.
     QString keyword;
 
 private:

@@ -22,6 +22,21 @@ QString WordAt(const QString& line, int column)
 
 QString UpperWordAt(const QString& line, int column) { return WordAt(line, column).toUpper(); }
 
+// The types a button knows are kept as literals, which cost no copy.
+QString ButtonTypeAt(const QString& line, int column)
+{
+    int position = column;
+    QString upperCased;
+    const QStringView type = UpperCased(NextTokenView(line, position), upperCased);
+    if (IsKeyword(type, QLatin1String("TEXT")))
+        return QStringLiteral("TEXT");
+    if (IsKeyword(type, QLatin1String("GRAPHICAL")))
+        return QStringLiteral("GRAPHICAL");
+    if (IsKeyword(type, QLatin1String("SHAPED")))
+        return QStringLiteral("SHAPED");
+    return type.toString();
+}
+
 int32_t IntegerWordAt(const QString& line, int column)
 {
     int position = column;
@@ -46,7 +61,7 @@ using BrowserProperty = RecordProperty<BrowserRecord>;
 
 const ButtonProperty ButtonProperties[] = {
     { QLatin1String("NAME"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
-    { QLatin1String("TYPE"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.type = UpperWordAt(l, c); } },
+    { QLatin1String("TYPE"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.type = ButtonTypeAt(l, c); } },
     { QLatin1String("CAPTION"), 9, [](Host&, ButtonRecord& r, const QString& l, int c) { r.caption = QuotedText(l, c); } },
     { QLatin1String("TOP"), 5, [](Host&, ButtonRecord& r, const QString& l, int c) { r.top = IntegerWordAt(l, c); } },
     { QLatin1String("LEFT"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.left = IntegerWordAt(l, c); } },
@@ -85,10 +100,10 @@ const BrowserProperty BrowserProperties[] = {
 // The current record of a block is always the last record of its table.
 template <typename Record, size_t N>
 void ApplyRecordProperty(Host& host, RecordTable<Record>& table, const RecordProperty<Record> (&properties)[N],
-    const QString& keyword, const QString& line)
+    QStringView keyword, const QString& line)
 {
     for (const RecordProperty<Record>& property : properties) {
-        if (keyword == property.keyword) {
+        if (IsKeyword(keyword, property.keyword)) {
             property.apply(host, table.back(), line, property.column);
             return;
         }
@@ -147,35 +162,42 @@ const FormProperty FormProperties[] = {
         } },
 };
 
-void ApplyFormProperty(Host& host, ParseState& state, const QString& keyword, const QString& line)
+void ApplyFormProperty(Host& host, ParseState& state, QStringView keyword, const QString& line)
 {
     for (const FormProperty& property : FormProperties) {
-        if (keyword == property.keyword) {
+        if (IsKeyword(keyword, property.keyword)) {
             property.apply(host, state, line, property.column);
             return;
         }
     }
 }
 
-bool HasEventBlocks(const QString& kind)
+// EVENT opens an event block of a button, input box or browser; to a form
+// it is an unknown property like any other.
+template <typename Record, size_t N>
+void ApplyRecordLine(Host& host, ParseState& state, RecordTable<Record>& table, const RecordProperty<Record> (&properties)[N],
+    QStringView keyword, const QString& line)
 {
-    return kind == QLatin1String("BUTTON") || kind == QLatin1String("INPUTBOX") || kind == QLatin1String("BROWSER");
+    if (IsKeyword(keyword, QLatin1String("EVENT")))
+        ReadEventBlock(host, state, line);
+    else
+        ApplyRecordProperty(host, table, properties, keyword, line);
 }
 
 } // namespace
 
-void CarryOutPropertyLine(Host& host, ParseState& state, const QString& keyword, const QString& line)
+bool CarryOutPropertyLine(Host& host, ParseState& state, QStringView keyword, const QString& line)
 {
-    // In a form block, an invalid one or none, EVENT is an unknown line like
-    // any other, and the lines after it are statements.
-    if (keyword == QLatin1String("EVENT") && HasEventBlocks(state.currentKind))
-        ReadEventBlock(host, state, line);
-    else if (state.currentKind == QLatin1String("BUTTON"))
-        ApplyRecordProperty(host, host.buttons, ButtonProperties, keyword, line);
-    else if (state.currentKind == QLatin1String("INPUTBOX"))
-        ApplyRecordProperty(host, host.inputBoxes, InputBoxProperties, keyword, line);
-    else if (state.currentKind == QLatin1String("BROWSER"))
-        ApplyRecordProperty(host, host.browsers, BrowserProperties, keyword, line);
-    else if (state.currentKind == QLatin1String("FORM"))
+    const QString& kind = state.currentKind;
+    if (IsKeyword(kind, QLatin1String("BUTTON")))
+        ApplyRecordLine(host, state, host.buttons, ButtonProperties, keyword, line);
+    else if (IsKeyword(kind, QLatin1String("INPUTBOX")))
+        ApplyRecordLine(host, state, host.inputBoxes, InputBoxProperties, keyword, line);
+    else if (IsKeyword(kind, QLatin1String("BROWSER")))
+        ApplyRecordLine(host, state, host.browsers, BrowserProperties, keyword, line);
+    else if (IsKeyword(kind, QLatin1String("FORM")))
         ApplyFormProperty(host, state, keyword, line);
+    else
+        return false;
+    return true;
 }

@@ -12,6 +12,8 @@
 #include "host/script/ScriptError.h"
 #include "host/window/Regions.h"
 #include <QLatin1String>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -22,7 +24,7 @@ struct Statement {
     StatementHandler handler;
 };
 
-const Statement Statements[] = {
+constexpr Statement Statements[] = {
     { QLatin1String("ALWAYSONTOP"), AlwaysOnTopDirective },
     { QLatin1String("RESTRICTMOVE"), RestrictMoveDirective },
     { QLatin1String("SHOWINTASKBAR"), ShowInTaskbarDirective },
@@ -45,99 +47,124 @@ const Statement Statements[] = {
     { QLatin1String("NEW"), NewCommand },
 };
 
+constexpr size_t StatementCount = std::size(Statements);
+constexpr qsizetype LongestStatement = 20;
+
+// The statements ordered by the length of their keyword, and where the run
+// of each length begins: a keyword is compared only with those of its own
+// length, of which there are at most three.
+struct StatementsByLength {
+    std::array<const Statement*, StatementCount> order {};
+    std::array<size_t, LongestStatement + 2> start {};
+};
+
+constexpr StatementsByLength IndexByLength()
+{
+    StatementsByLength index;
+    size_t next = 0;
+    for (qsizetype length = 0; length <= LongestStatement; ++length) {
+        index.start[length] = next;
+        for (const Statement& statement : Statements) {
+            if (statement.keyword.size() == length)
+                index.order[next++] = &statement;
+        }
+    }
+    index.start[LongestStatement + 1] = next;
+    return index;
+}
+
+constexpr StatementsByLength StatementIndex = IndexByLength();
+static_assert(StatementIndex.start[LongestStatement + 1] == StatementCount, "a statement keyword is longer than the index");
+
 const Statement* FindStatement(QStringView keyword)
 {
-    for (const Statement& statement : Statements) {
-        if (IsKeyword(keyword, statement.keyword))
-            return &statement;
+    if (keyword.size() > LongestStatement)
+        return nullptr;
+    const auto length = static_cast<size_t>(keyword.size());
+    for (size_t i = StatementIndex.start[length]; i < StatementIndex.start[length + 1]; ++i) {
+        if (IsKeyword(keyword, StatementIndex.order[i]->keyword))
+            return StatementIndex.order[i];
     }
     return nullptr;
 }
 
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
 } // namespace
 
-// Lines as SplitLines gives them: a final LF adds no line. The text is
-// prepared and split in one pass, in place, which keeps the interpreter
-// linear in the length of the text and touches its memory once.
+// Lines as SplitLines would give them after every run of line breaks had
+// become one LF: a final run adds no line, a first one makes an empty line.
+// The text is walked once, in place: only a tab is written, and most
+// characters are passed over with one comparison.
 ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
     : text(std::move(scriptText))
     , origins(std::move(lineOrigins))
 {
-    if (text.isEmpty())
-        return;
-    QChar* const begin = text.data();
-    const QChar* const end = begin + text.size();
-    QChar* out = begin;
-    QChar* lineStart = begin;
-    bool inBreak = false;
-    for (const QChar* in = begin; in != end; ++in) {
-        const QChar c = *in;
-        if (!IsLineBreak(c)) {
-            *out++ = c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
-            inBreak = false;
-        } else if (!inBreak) {
-            lines.emplace_back(lineStart - begin, out - lineStart);
-            *out++ = QLatin1Char('\n');
-            lineStart = out;
-            inBreak = true;
+    const QChar* const characters = text.constData();
+    const qsizetype size = text.size();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = characters[i].unicode();
+        if (c > u'\r')
+            continue;
+        if (c == u'\t') {
+            text[i] = QLatin1Char(' ');
+        } else if (IsLineBreak(c)) {
+            lines.emplace_back(lineStart, i - lineStart);
+            while (i + 1 < size && IsLineBreak(characters[i + 1].unicode()))
+                ++i;
+            lineStart = i + 1;
         }
     }
-    if (out != lineStart)
-        lines.emplace_back(lineStart - begin, out - lineStart);
-    text.truncate(out - begin);
+    if (lineStart < size)
+        lines.emplace_back(lineStart, size - lineStart);
     lineCount = static_cast<int>(lines.size());
 }
 
 namespace {
 
-// A "#" between double quotes starts no comment; one between apostrophes
-// does. The statement is a view into the line: most lines need no copy of
-// their own to be looked at.
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The line trimmed of blanks and cut at its comment, as a view into it: most
+// lines need no copy of their own to be looked at. A "#" between double
+// quotes starts no comment; one between apostrophes does.
 QStringView StatementText(QStringView rawLine)
 {
-    return TrimBlanks(StripComment(TrimBlanks(rawLine), QLatin1Char('#'), u"\""));
+    qsizetype begin = 0;
+    while (begin < rawLine.size() && IsBlank(rawLine[begin]))
+        ++begin;
+    qsizetype end = begin;
+    bool quoted = false;
+    for (; end < rawLine.size(); ++end) {
+        // Letters and digits lie above both marks and pass with one comparison.
+        const QChar c = rawLine[end];
+        if (c > QLatin1Char('#'))
+            continue;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char('#') && !quoted)
+            break;
+    }
+    while (end > begin && IsBlank(rawLine[end - 1]))
+        --end;
+    return rawLine.sliced(begin, end - begin);
 }
 
-bool IsValidBlockKind(const QString& kind)
-{
-    return IsKeyword(kind, QLatin1String("FORM")) || IsKeyword(kind, QLatin1String("BROWSER"))
-        || IsKeyword(kind, QLatin1String("INPUTBOX")) || IsKeyword(kind, QLatin1String("BUTTON"));
-}
-
-bool IsAscii(QStringView word)
-{
-    return std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// The line's first word upper-cased into state.keyword. Upper-casing may
-// change the length of other words (a sharp s becomes SS), which only the
-// full conversion knows.
-const QString& ReadKeyword(ParseState& state, const QString& line)
+// The line's first word upper-cased; state.keyword holds it when the line
+// does not.
+QStringView ReadKeyword(ParseState& state, const QString& line)
 {
     int position = 1;
-    const QStringView word = NextTokenView(line, position);
-    if (!IsAscii(word)) {
-        state.keyword = word.toString().toUpper();
-        return state.keyword;
-    }
-    // An ASCII word upper-cases letter by letter, without the Unicode tables.
-    state.keyword.resize(word.size());
-    std::transform(word.begin(), word.end(), state.keyword.begin(),
-        [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c; });
-    return state.keyword;
+    return UpperCased(NextTokenView(line, position), state.keyword);
 }
 
 void CarryOutStatement(Host& host, ParseState& state, const QString& line)
 {
-    const QString& keyword = ReadKeyword(state, line);
+    const QStringView keyword = ReadKeyword(state, line);
     const Statement* statement = FindStatement(keyword);
     if (statement != nullptr)
         statement->handler(host, state, line);
-    else if (IsValidBlockKind(state.currentKind))
-        CarryOutPropertyLine(host, state, keyword, line);
-    else
+    else if (!CarryOutPropertyLine(host, state, keyword, line))
         CarryOutObjectCommand(host, state, line);
 }
 

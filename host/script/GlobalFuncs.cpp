@@ -240,24 +240,6 @@ QString StatementsFromLink(const QString& text)
     return lines;
 }
 
-bool IsDelimiter(QChar c)
-{
-    switch (c.unicode()) {
-    case u'.':
-    case u'(':
-    case u')':
-    case u'{':
-    case u'}':
-    case u';':
-    case u'=':
-    case u' ':
-    case u'\t':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Every line of a script passes here, often several times: the word is cut
 // from the line once, without copying the rest of it first.
 QStringView NextTokenView(QStringView line, int& position)
@@ -266,27 +248,60 @@ QStringView NextTokenView(QStringView line, int& position)
     // The last character of the line is never skipped.
     while (position < line.size() && IsDelimiter(line[position - 1]))
         ++position;
-    const QStringView rest = line.mid(std::min<qsizetype>(position - 1, line.size()));
-    const auto delimiter = std::find_if(rest.cbegin(), rest.cend(), IsDelimiter);
-    const qsizetype wordLength = delimiter - rest.cbegin();
-    return wordLength == 0 ? rest : rest.left(wordLength);
+    const qsizetype begin = std::min<qsizetype>(position - 1, line.size());
+    qsizetype end = begin;
+    while (end < line.size() && !IsDelimiter(line[end]))
+        ++end;
+    // A word that starts on a delimiter is the rest of the line.
+    return line.sliced(begin, (end == begin ? line.size() : end) - begin);
 }
 
 QString NextToken(QStringView line, int& position) { return NextTokenView(line, position).toString(); }
 
 bool TokenIsTrue(QStringView line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
 
+// Upper-casing may change the length of a non-ASCII word (a sharp s becomes
+// SS) or give ASCII letters (a dotless i becomes I), which only the full
+// conversion knows; an ASCII word is upper-cased letter by letter.
+QStringView UpperCased(QStringView word, QString& buffer)
+{
+    // Keywords are mostly written in capitals, which pass with one comparison.
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return static_cast<char16_t>(c.unicode() - u'A') < 26; }))
+        return word;
+    const auto isLower = [](char16_t u) { return static_cast<char16_t>(u - u'a') < 26; };
+    char16_t allBits = 0;
+    bool hasLower = false;
+    for (const QChar c : word) {
+        allBits |= c.unicode();
+        hasLower |= isLower(c.unicode());
+    }
+    if (allBits >= 0x80) {
+        buffer = word.toString().toUpper();
+        return buffer;
+    }
+    if (!hasLower)
+        return word;
+    buffer.resize(word.size());
+    QChar* out = buffer.data();
+    for (const QChar c : word)
+        *out++ = isLower(c.unicode()) ? QChar(c.unicode() - (u'a' - u'A')) : c;
+    return buffer;
+}
+
 // Only the quoted text is copied out of the line.
 QString QuotedText(QStringView line, int position)
 {
-    const QStringView rest = line.mid(std::min<qsizetype>(qMax(position, 1) - 1, line.size()));
-    const qsizetype open = std::find_if(rest.cbegin(), rest.cend(), isQuote) - rest.cbegin();
-    if (open == rest.size())
+    qsizetype open = std::min<qsizetype>(qMax(position, 1) - 1, line.size());
+    while (open < line.size() && !isQuote(line[open]))
+        ++open;
+    if (open == line.size())
         return QString();
-    const qsizetype close = rest.indexOf(rest[open], open + 1);
-    if (close < 0)
+    qsizetype close = open + 1;
+    while (close < line.size() && line[close] != line[open])
+        ++close;
+    if (close == line.size())
         return QString();
-    return rest.sliced(open + 1, close - open - 1).toString();
+    return line.sliced(open + 1, close - open - 1).toString();
 }
 
 QString ReadString(ValueSources& sources, const QString& line, int position)

@@ -7,6 +7,7 @@
 #include "host/script/ValueSources.h"
 #include <QString>
 #include <QStringList>
+#include <array>
 
 // The text routines every reader of script text uses. Positions are 1-based
 // character indexes.
@@ -33,7 +34,16 @@ QStringList SplitLines(const QString& text);
 QString StatementsFromLink(const QString& text);
 
 // True for the characters that end a word: . ( ) { } ; = space and tab.
-bool IsDelimiter(QChar c);
+// Inline and by table: every character of a word that is read passes here.
+namespace GlobalFuncsDetail {
+constexpr std::array<bool, 128> DelimiterTable = [] {
+    std::array<bool, 128> table {};
+    for (const char c : { '.', '(', ')', '{', '}', ';', '=', ' ', '\t' })
+        table[static_cast<size_t>(c)] = true;
+    return table;
+}();
+}
+inline bool IsDelimiter(QChar c) { return c.unicode() < 128 && GlobalFuncsDetail::DelimiterTable[c.unicode()]; }
 
 // The next word at or after position; moves position to its first character.
 QString NextToken(QStringView line, int& position);
@@ -43,6 +53,11 @@ QStringView NextTokenView(QStringView line, int& position);
 bool TokenIsTrue(QStringView line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.
 QString QuotedText(QStringView line, int position);
+
+// The word upper-cased: the word itself when it has no lower-case letter and
+// is ASCII, else its upper-cased form, written into buffer. A caller that
+// reuses its buffer upper-cases most words without an allocation.
+QStringView UpperCased(QStringView word, QString& buffer);
 
 // Whether word is keyword, character for character. The lengths are compared
 // first and inline, so a word looked up in a table of keywords costs no call
