@@ -42,7 +42,7 @@ EventScript ReadBody(ParseState& state)
         ++state.lineNumber;
         const QStringView bodyLine = TrimBlanks(state.lineView(state.lineNumber));
         int position = 1;
-        if (IsKeyword(UpperCased(NextTokenView(bodyLine, position), state.keyword), QLatin1String("ENDEVENT")))
+        if (IsKeyword(NextUpperTokenView(bodyLine, position, state.keyword), QLatin1String("ENDEVENT")))
             break;
         if (!bodyLine.isEmpty() || body.text.isEmpty())
             body.origins.append(state.origin(state.lineNumber));

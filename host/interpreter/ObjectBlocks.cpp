@@ -193,7 +193,7 @@ void OpenObjectBlock(Host& host, ParseState& state, const QString& line)
     // A valid kind is kept as the literal, which costs no copy.
     int position = ObjectKindColumn;
     QString upperCased;
-    const QStringView kind = UpperCased(NextTokenView(line, position), upperCased);
+    const QStringView kind = NextUpperTokenView(line, position, upperCased);
     if (IsKeyword(kind, QLatin1String("BUTTON"))) {
         state.currentKind = QStringLiteral("BUTTON");
         host.buttons.emplace_back();

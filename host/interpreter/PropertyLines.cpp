@@ -27,7 +27,7 @@ QString ButtonTypeAt(const QString& line, int column)
 {
     int position = column;
     QString upperCased;
-    const QStringView type = UpperCased(NextTokenView(line, position), upperCased);
+    const QStringView type = NextUpperTokenView(line, position, upperCased);
     if (IsKeyword(type, QLatin1String("TEXT")))
         return QStringLiteral("TEXT");
     if (IsKeyword(type, QLatin1String("GRAPHICAL")))

@@ -155,7 +155,7 @@ QStringView StatementText(QStringView rawLine)
 QStringView ReadKeyword(ParseState& state, const QString& line)
 {
     int position = 1;
-    return UpperCased(NextTokenView(line, position), state.keyword);
+    return NextUpperTokenView(line, position, state.keyword);
 }
 
 void CarryOutStatement(Host& host, ParseState& state, const QString& line)

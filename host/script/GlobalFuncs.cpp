@@ -240,9 +240,12 @@ QString StatementsFromLink(const QString& text)
     return lines;
 }
 
+namespace {
+
 // Every line of a script passes here, often several times: the word is cut
-// from the line once, without copying the rest of it first.
-QStringView NextTokenView(QStringView line, int& position)
+// from the line once, without copying the rest of it first. wordCharacter
+// is shown each character of a word that ends at a delimiter.
+template <typename WordCharacter> QStringView ScanToken(QStringView line, int& position, WordCharacter wordCharacter)
 {
     position = qMax(position, 1);
     // The last character of the line is never skipped.
@@ -250,10 +253,27 @@ QStringView NextTokenView(QStringView line, int& position)
         ++position;
     const qsizetype begin = std::min<qsizetype>(position - 1, line.size());
     qsizetype end = begin;
-    while (end < line.size() && !IsDelimiter(line[end]))
-        ++end;
+    for (; end < line.size() && !IsDelimiter(line[end]); ++end)
+        wordCharacter(line[end]);
     // A word that starts on a delimiter is the rest of the line.
     return line.sliced(begin, (end == begin ? line.size() : end) - begin);
+}
+
+bool IsCapital(QChar c) { return static_cast<char16_t>(c.unicode() - u'A') < 26; }
+
+} // namespace
+
+QStringView NextTokenView(QStringView line, int& position)
+{
+    return ScanToken(line, position, [](QChar) {});
+}
+
+// A word of capitals, as most keywords are, is recognised while it is read.
+QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer)
+{
+    qsizetype capitals = 0;
+    const QStringView word = ScanToken(line, position, [&](QChar c) { capitals += IsCapital(c); });
+    return capitals == word.size() ? word : UpperCased(word, buffer);
 }
 
 QString NextToken(QStringView line, int& position) { return NextTokenView(line, position).toString(); }
@@ -265,9 +285,6 @@ bool TokenIsTrue(QStringView line, int& position) { return NextToken(line, posit
 // conversion knows; an ASCII word is upper-cased letter by letter.
 QStringView UpperCased(QStringView word, QString& buffer)
 {
-    // Keywords are mostly written in capitals, which pass with one comparison.
-    if (std::all_of(word.begin(), word.end(), [](QChar c) { return static_cast<char16_t>(c.unicode() - u'A') < 26; }))
-        return word;
     const auto isLower = [](char16_t u) { return static_cast<char16_t>(u - u'a') < 26; };
     char16_t allBits = 0;
     bool hasLower = false;

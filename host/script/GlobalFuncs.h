@@ -49,6 +49,8 @@ inline bool IsDelimiter(QChar c) { return c.unicode() < 128 && GlobalFuncsDetail
 QString NextToken(QStringView line, int& position);
 // NextToken's word as a view into line, for callers that only look at it.
 QStringView NextTokenView(QStringView line, int& position);
+// NextTokenView's word upper-cased, as UpperCased gives it.
+QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer);
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(QStringView line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.

@@ -303,7 +303,7 @@ namespace {
 
 // A text of nothing but a few digits, as most operands are, is its own
 // value; nullopt for every other text.
-std::optional<double> PlainDigitsValue(QStringView text)
+std::optional<int32_t> PlainDigitsValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > 9)
         return std::nullopt;
@@ -320,7 +320,7 @@ std::optional<double> PlainDigitsValue(QStringView text)
 
 double NumericPrefixValue(QStringView text)
 {
-    if (const std::optional<double> digits = PlainDigitsValue(text))
+    if (const std::optional<int32_t> digits = PlainDigitsValue(text))
         return *digits;
     NumberCursor cursor(text, InnerBlanks::Skipped);
     return scanNumber(cursor, InnerBlanks::Skipped).value;
@@ -347,7 +347,13 @@ int32_t IntegerConversion(double number)
     return static_cast<int32_t>(rounded);
 }
 
-int32_t IntegerConversion(QStringView numericText) { return IntegerConversion(NumericPrefixValue(numericText)); }
+// Plain digits are their own integer, with no rounding to do.
+int32_t IntegerConversion(QStringView numericText)
+{
+    if (const std::optional<int32_t> digits = PlainDigitsValue(numericText))
+        return *digits;
+    return IntegerConversion(NumericPrefixValue(numericText));
+}
 
 bool BooleanConversion(const Value& value)
 {
