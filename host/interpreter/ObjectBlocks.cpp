@@ -196,18 +196,23 @@ void OpenObjectBlock(Host& host, ParseState& state, const QString& line)
     const QStringView kind = NextUpperTokenView(line, position, upperCased);
     if (IsKeyword(kind, QLatin1String("BUTTON"))) {
         state.currentKind = QStringLiteral("BUTTON");
+        state.openKind = ParseState::BlockKind::Button;
         host.buttons.emplace_back();
     } else if (IsKeyword(kind, QLatin1String("INPUTBOX"))) {
         state.currentKind = QStringLiteral("INPUTBOX");
+        state.openKind = ParseState::BlockKind::InputBox;
         host.inputBoxes.emplace_back();
     } else if (IsKeyword(kind, QLatin1String("BROWSER"))) {
         state.currentKind = QStringLiteral("BROWSER");
+        state.openKind = ParseState::BlockKind::Browser;
         host.browsers.emplace_back();
     } else if (IsKeyword(kind, QLatin1String("FORM"))) {
         state.currentKind = QStringLiteral("FORM");
+        state.openKind = ParseState::BlockKind::Form;
         host.forms.emplace_back();
     } else {
         state.currentKind = kind.toString();
+        state.openKind = ParseState::BlockKind::Invalid;
         ShowParseError(host.platform.messages, line, QStringLiteral("Invalid Object"));
     }
 }

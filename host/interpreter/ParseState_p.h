@@ -13,14 +13,19 @@ class ScriptError;
 // The local state of one parseContent call. Every call starts afresh, so an
 // event script never continues a block that another call left open.
 struct ParseState {
-    // The script text, which is prepared in its own memory while its lines
-    // are found: tabs become blanks, and every run of line breaks ends one
-    // line, so the text holds no empty lines but perhaps a first one. And
-    // where its lines came from.
+    // The script text, whose tabs become blanks in its own memory while its
+    // lines are found: every run of line breaks ends one line, so there are
+    // no empty lines but perhaps a first one. And where its lines came from.
     explicit ParseState(QString scriptText, LineOrigins lineOrigins = LineOrigins());
 
     // Kind word of the open OBJECT block, upper-cased; "" when none is open.
     QString currentKind;
+    // The valid kind currentKind names, found once when the block opens, so
+    // that its property lines need not compare the word. The block's end
+    // clears the word alone: the kind counts only while the word is not "".
+    enum class BlockKind { Invalid, Form, Browser, InputBox, Button };
+    BlockKind openKind = BlockKind::Invalid;
+    BlockKind blockKind() const { return currentKind.isEmpty() ? BlockKind::Invalid : openKind; }
     QString formBitmap;
     // The line that gave formBitmap, which the final step names when the
     // plain background fails.

@@ -188,16 +188,21 @@ void ApplyRecordLine(Host& host, ParseState& state, RecordTable<Record>& table, 
 
 bool CarryOutPropertyLine(Host& host, ParseState& state, QStringView keyword, const QString& line)
 {
-    const QString& kind = state.currentKind;
-    if (IsKeyword(kind, QLatin1String("BUTTON")))
+    switch (state.blockKind()) {
+    case ParseState::BlockKind::Button:
         ApplyRecordLine(host, state, host.buttons, ButtonProperties, keyword, line);
-    else if (IsKeyword(kind, QLatin1String("INPUTBOX")))
+        return true;
+    case ParseState::BlockKind::InputBox:
         ApplyRecordLine(host, state, host.inputBoxes, InputBoxProperties, keyword, line);
-    else if (IsKeyword(kind, QLatin1String("BROWSER")))
+        return true;
+    case ParseState::BlockKind::Browser:
         ApplyRecordLine(host, state, host.browsers, BrowserProperties, keyword, line);
-    else if (IsKeyword(kind, QLatin1String("FORM")))
+        return true;
+    case ParseState::BlockKind::Form:
         ApplyFormProperty(host, state, keyword, line);
-    else
-        return false;
-    return true;
+        return true;
+    case ParseState::BlockKind::Invalid:
+        break;
+    }
+    return false;
 }
