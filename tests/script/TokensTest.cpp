@@ -67,6 +67,10 @@ TEST(TokensTest, IsDelimiter)
     for (const QChar c : QStringLiteral("a,'\"#\n\r-[]"))
         EXPECT_FALSE(IsDelimiter(c)) << int(c.unicode());
     EXPECT_FALSE(IsDelimiter(QChar(0)));
+    // Nothing beyond those nine, anywhere in the character set.
+    const QString delimiters = QStringLiteral(".(){};= \t");
+    for (int u = 0; u <= 0xFFFF; ++u)
+        ASSERT_EQ(IsDelimiter(QChar(u)), delimiters.contains(QChar(u))) << u;
 }
 
 struct QuotedRow {
