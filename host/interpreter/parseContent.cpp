@@ -13,6 +13,9 @@
 #include "host/window/Regions.h"
 #include <QLatin1String>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -92,32 +95,57 @@ bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
 } // namespace
 
+namespace {
+
+// The first character below CR (a tab, a line break or another control
+// character) at or after from, or end. Four characters are tested at once:
+// in each 16-bit lane, subtracting 14 sets the lane's top bit when the lane
+// is below 14 (or when it borrows from a lower lane that is), and only a
+// lane below 0x8000 keeps that bit in ~four. So the lowest bit set marks the
+// first such character exactly.
+const QChar* FirstControlCharacter(const QChar* from, const QChar* end)
+{
+    constexpr uint64_t Lanes = 0x0001000100010001;
+    constexpr uint64_t TopBits = 0x8000800080008000;
+    for (; end - from >= 4; from += 4) {
+        uint64_t four;
+        std::memcpy(&four, from, sizeof four);
+        if (const uint64_t found = (four - Lanes * 14) & ~four & TopBits)
+            return from + std::countr_zero(found) / 16;
+    }
+    while (from != end && from->unicode() >= 14)
+        ++from;
+    return from;
+}
+
+} // namespace
+
 // Lines as SplitLines would give them after every run of line breaks had
 // become one LF: a final run adds no line, a first one makes an empty line.
-// The text is walked once, in place: only a tab is written, and most
-// characters are passed over with one comparison.
+// The text is walked once, in place: only a tab is written, and the other
+// characters are passed over four at a time.
 ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
     : text(std::move(scriptText))
     , origins(std::move(lineOrigins))
 {
     const QChar* const characters = text.constData();
-    const qsizetype size = text.size();
+    const QChar* const end = characters + text.size();
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = characters[i].unicode();
-        if (c > u'\r')
-            continue;
-        if (c == u'\t') {
+    for (const QChar* c = FirstControlCharacter(characters, end); c != end; c = FirstControlCharacter(c, end)) {
+        const qsizetype i = c - characters;
+        if (c->unicode() == u'\t') {
             text[i] = QLatin1Char(' ');
-        } else if (IsLineBreak(c)) {
+        } else if (IsLineBreak(c->unicode())) {
             lines.emplace_back(lineStart, i - lineStart);
-            while (i + 1 < size && IsLineBreak(characters[i + 1].unicode()))
-                ++i;
-            lineStart = i + 1;
+            while (c != end && IsLineBreak(c->unicode()))
+                ++c;
+            lineStart = c - characters;
+            continue;
         }
+        ++c;
     }
-    if (lineStart < size)
-        lines.emplace_back(lineStart, size - lineStart);
+    if (lineStart < text.size())
+        lines.emplace_back(lineStart, text.size() - lineStart);
     lineCount = static_cast<int>(lines.size());
 }
 

@@ -43,7 +43,13 @@ constexpr std::array<bool, 128> DelimiterTable = [] {
     return table;
 }();
 }
-inline bool IsDelimiter(QChar c) { return c.unicode() < 128 && GlobalFuncsDetail::DelimiterTable[c.unicode()]; }
+inline bool IsDelimiter(QChar c)
+{
+    // Letters lie between "=" and "{", where no delimiter is.
+    if (static_cast<char16_t>(c.unicode() - u'A') < u'{' - u'A')
+        return false;
+    return c.unicode() < 128 && GlobalFuncsDetail::DelimiterTable[c.unicode()];
+}
 
 // The next word at or after position; moves position to its first character.
 QString NextToken(QStringView line, int& position);
