@@ -3,12 +3,12 @@
 namespace {
 
 // Index of the first marker outside a quoted part, or the line's length.
-qsizetype commentStart(QStringView line, QChar marker, QStringView quotes)
+qsizetype commentStart(const QString& line, QChar marker, const QString& quotes)
 {
     QChar openQuote;
     bool inQuotes = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
+        const QChar c = line.at(i);
         if (inQuotes) {
             inQuotes = c != openQuote;
         } else if (c == marker) {
@@ -25,14 +25,10 @@ qsizetype commentStart(QStringView line, QChar marker, QStringView quotes)
 
 QString StripComment(const QString& line, QChar marker, const QString& quotes)
 {
-    const QStringView kept = StripComment(QStringView(line), marker, QStringView(quotes));
-    return kept.size() == line.size() ? line : kept.toString();
-}
-
-QStringView StripComment(QStringView line, QChar marker, QStringView quotes)
-{
-    // Most lines hold no marker at all.
-    if (!line.contains(marker))
+    const qsizetype firstMarker = line.indexOf(marker);
+    if (firstMarker < 0)
         return line;
-    return line.first(commentStart(line, marker, quotes));
+    if (quotes.isEmpty())
+        return line.left(firstMarker);
+    return line.left(commentStart(line, marker, quotes));
 }

@@ -43,14 +43,12 @@ struct ParseState {
     int lineCount = 0;
     LineOrigins origins;
 
-    // Line n of the prepared text, 1-based, as a view into it.
+    // Line n of the text, 1-based, as a view into it.
     QStringView lineView(int n) const
     {
         const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
         return QStringView(text).sliced(start, length);
     }
-    // Line n as a string of its own.
-    QString line(int n) { return buffered(lineView(n)); }
     // A part of the text read into one buffer that every line reuses: while
     // nobody keeps the part it was last read as, reading the next costs no
     // allocation; a part kept is copied when the buffer is written again.

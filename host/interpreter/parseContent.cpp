@@ -93,17 +93,13 @@ const Statement* FindStatement(QStringView keyword)
 
 bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
-} // namespace
-
-namespace {
-
 // The first character below CR (a tab, a line break or another control
 // character) at or after from, or end. Four characters are tested at once:
 // in each 16-bit lane, subtracting 14 sets the lane's top bit when the lane
 // is below 14 (or when it borrows from a lower lane that is), and only a
 // lane below 0x8000 keeps that bit in ~four. So the lowest bit set marks the
 // first such character exactly.
-const QChar* FirstControlCharacter(const QChar* from, const QChar* end)
+QChar* FirstControlCharacter(QChar* from, const QChar* end)
 {
     constexpr uint64_t Lanes = 0x0001000100010001;
     constexpr uint64_t TopBits = 0x8000800080008000;
@@ -128,21 +124,22 @@ ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
     : text(std::move(scriptText))
     , origins(std::move(lineOrigins))
 {
-    const QChar* const characters = text.constData();
+    if (text.isEmpty())
+        return;
+    QChar* const characters = text.data();
     const QChar* const end = characters + text.size();
     qsizetype lineStart = 0;
-    for (const QChar* c = FirstControlCharacter(characters, end); c != end; c = FirstControlCharacter(c, end)) {
-        const qsizetype i = c - characters;
+    for (QChar* c = FirstControlCharacter(characters, end); c != end; c = FirstControlCharacter(c, end)) {
         if (c->unicode() == u'\t') {
-            text[i] = QLatin1Char(' ');
+            *c++ = QLatin1Char(' ');
         } else if (IsLineBreak(c->unicode())) {
-            lines.emplace_back(lineStart, i - lineStart);
+            lines.emplace_back(lineStart, c - characters - lineStart);
             while (c != end && IsLineBreak(c->unicode()))
                 ++c;
             lineStart = c - characters;
-            continue;
+        } else {
+            ++c;
         }
-        ++c;
     }
     if (lineStart < text.size())
         lines.emplace_back(lineStart, text.size() - lineStart);

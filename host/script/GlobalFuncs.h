@@ -55,17 +55,15 @@ inline bool IsDelimiter(QChar c)
 QString NextToken(QStringView line, int& position);
 // NextToken's word as a view into line, for callers that only look at it.
 QStringView NextTokenView(QStringView line, int& position);
-// NextTokenView's word upper-cased, as UpperCased gives it.
+// NextTokenView's word upper-cased: the word itself when it is ASCII with no
+// lower-case letter, else its upper-cased form, written into buffer. A
+// caller that reuses its buffer upper-cases most words without an
+// allocation.
 QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer);
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(QStringView line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.
 QString QuotedText(QStringView line, int position);
-
-// The word upper-cased: the word itself when it has no lower-case letter and
-// is ASCII, else its upper-cased form, written into buffer. A caller that
-// reuses its buffer upper-cases most words without an allocation.
-QStringView UpperCased(QStringView word, QString& buffer);
 
 // Whether word is keyword, character for character. The lengths are compared
 // first and inline, so a word looked up in a table of keywords costs no call
