@@ -261,6 +261,25 @@ template <typename WordCharacter> QStringView ScanToken(QStringView line, int& p
 
 bool IsCapital(QChar c) { return static_cast<char16_t>(c.unicode() - u'A') < 26; }
 
+} // namespace
+
+QStringView NextTokenView(QStringView line, int& position)
+{
+    return ScanToken(line, position, [](QChar) {});
+}
+
+// A word of capitals, as most keywords are, is recognised while it is read.
+QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer)
+{
+    qsizetype capitals = 0;
+    const QStringView word = ScanToken(line, position, [&](QChar c) { capitals += IsCapital(c); });
+    return capitals == word.size() ? word : UpperCased(word, buffer);
+}
+
+QString NextToken(QStringView line, int& position) { return NextTokenView(line, position).toString(); }
+
+bool TokenIsTrue(QStringView line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
+
 // Upper-casing may change the length of a non-ASCII word (a sharp s becomes
 // SS) or give ASCII letters (a dotless i becomes I), which only the full
 // conversion knows; an ASCII word is upper-cased letter by letter.
@@ -285,25 +304,6 @@ QStringView UpperCased(QStringView word, QString& buffer)
         *out++ = isLower(c.unicode()) ? QChar(c.unicode() - (u'a' - u'A')) : c;
     return buffer;
 }
-
-} // namespace
-
-QStringView NextTokenView(QStringView line, int& position)
-{
-    return ScanToken(line, position, [](QChar) {});
-}
-
-// A word of capitals, as most keywords are, is recognised while it is read.
-QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer)
-{
-    qsizetype capitals = 0;
-    const QStringView word = ScanToken(line, position, [&](QChar c) { capitals += IsCapital(c); });
-    return capitals == word.size() ? word : UpperCased(word, buffer);
-}
-
-QString NextToken(QStringView line, int& position) { return NextTokenView(line, position).toString(); }
-
-bool TokenIsTrue(QStringView line, int& position) { return NextToken(line, position).toUpper() == QLatin1String("TRUE"); }
 
 // Only the quoted text is copied out of the line.
 QString QuotedText(QStringView line, int position)

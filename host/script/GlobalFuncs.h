@@ -55,10 +55,11 @@ inline bool IsDelimiter(QChar c)
 QString NextToken(QStringView line, int& position);
 // NextToken's word as a view into line, for callers that only look at it.
 QStringView NextTokenView(QStringView line, int& position);
-// NextTokenView's word upper-cased: the word itself when it is ASCII with no
-// lower-case letter, else its upper-cased form, written into buffer. A
-// caller that reuses its buffer upper-cases most words without an
-// allocation.
+// The word upper-cased: the word itself when it is ASCII with no lower-case
+// letter, else its upper-cased form, written into buffer. A caller that
+// reuses its buffer upper-cases most words without an allocation.
+QStringView UpperCased(QStringView word, QString& buffer);
+// NextTokenView's word upper-cased as UpperCased does.
 QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer);
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(QStringView line, int& position);
