@@ -5,6 +5,7 @@
 #include "host/fetch/Locations.h"
 #include "host/interpreter/EventBlocks_p.h"
 #include "host/script/GlobalFuncs.h"
+#include "host/script/KeywordIndex.h"
 #include "host/script/Value.h"
 #include "host/window/Background.h"
 #include "host/window/Placement.h"
@@ -59,7 +60,7 @@ using ButtonProperty = RecordProperty<ButtonRecord>;
 using InputBoxProperty = RecordProperty<InputBoxRecord>;
 using BrowserProperty = RecordProperty<BrowserRecord>;
 
-const ButtonProperty ButtonProperties[] = {
+constexpr ButtonProperty ButtonProperties[] = {
     { QLatin1String("NAME"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
     { QLatin1String("TYPE"), 6, [](Host&, ButtonRecord& r, const QString& l, int c) { r.type = ButtonTypeAt(l, c); } },
     { QLatin1String("CAPTION"), 9, [](Host&, ButtonRecord& r, const QString& l, int c) { r.caption = QuotedText(l, c); } },
@@ -72,8 +73,10 @@ const ButtonProperty ButtonProperties[] = {
     { QLatin1String("OVERBITMAP"), 12, [](Host&, ButtonRecord& r, const QString& l, int c) { r.overBitmap = QuotedText(l, c); } },
     { QLatin1String("VISIBLE"), 9, [](Host&, ButtonRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
 };
+constexpr KeywordIndex ButtonPropertyIndex(ButtonProperties);
+static_assert(ButtonPropertyIndex.holdsAll());
 
-const InputBoxProperty InputBoxProperties[] = {
+constexpr InputBoxProperty InputBoxProperties[] = {
     { QLatin1String("NAME"), 6, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
     { QLatin1String("TEXT"), 6, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.text = QuotedText(l, c); } },
     { QLatin1String("TOP"), 5, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.top = IntegerWordAt(l, c); } },
@@ -82,8 +85,10 @@ const InputBoxProperty InputBoxProperties[] = {
     { QLatin1String("HEIGHT"), 8, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.height = IntegerWordAt(l, c); } },
     { QLatin1String("VISIBLE"), 9, [](Host&, InputBoxRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
 };
+constexpr KeywordIndex InputBoxPropertyIndex(InputBoxProperties);
+static_assert(InputBoxPropertyIndex.holdsAll());
 
-const BrowserProperty BrowserProperties[] = {
+constexpr BrowserProperty BrowserProperties[] = {
     { QLatin1String("NAME"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.name = WordAt(l, c); } },
     { QLatin1String("TYPE"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.type = UpperWordAt(l, c); } },
     { QLatin1String("MASK"), 6, [](Host&, BrowserRecord& r, const QString& l, int c) { r.mask = QuotedText(l, c); } },
@@ -96,18 +101,16 @@ const BrowserProperty BrowserProperties[] = {
     { QLatin1String("VISIBLE"), 9, [](Host&, BrowserRecord& r, const QString& l, int c) { r.visible = FlagAt(l, c); } },
     { QLatin1String("JSERRORS"), 10, [](Host&, BrowserRecord& r, const QString& l, int c) { r.jsErrors = FlagAt(l, c); } },
 };
+constexpr KeywordIndex BrowserPropertyIndex(BrowserProperties);
+static_assert(BrowserPropertyIndex.holdsAll());
 
 // The current record of a block is always the last record of its table.
 template <typename Record, size_t N>
-void ApplyRecordProperty(Host& host, RecordTable<Record>& table, const RecordProperty<Record> (&properties)[N],
+void ApplyRecordProperty(Host& host, RecordTable<Record>& table, const KeywordIndex<RecordProperty<Record>, N>& properties,
     QStringView keyword, const QString& line)
 {
-    for (const RecordProperty<Record>& property : properties) {
-        if (IsKeyword(keyword, property.keyword)) {
-            property.apply(host, table.back(), line, property.column);
-            return;
-        }
-    }
+    if (const RecordProperty<Record>* property = properties.find(keyword))
+        property->apply(host, table.back(), line, property->column);
 }
 
 // A screen position in pixels, with a trailing "-" counting from the far
@@ -134,7 +137,7 @@ struct FormProperty {
     void (*apply)(Host& host, ParseState& state, const QString& line, int column);
 };
 
-const FormProperty FormProperties[] = {
+constexpr FormProperty FormProperties[] = {
     { QLatin1String("NAME"), 6, [](Host& h, ParseState&, const QString& l, int c) { h.forms.back().name = WordAt(l, c); } },
     // A pinned place takes precedence over the script's.
     { QLatin1String("TOP"), 5,
@@ -161,22 +164,20 @@ const FormProperty FormProperties[] = {
             ApplyBackground(h, s.formBitmap, s.alphaBitmap);
         } },
 };
+constexpr KeywordIndex FormPropertyIndex(FormProperties);
+static_assert(FormPropertyIndex.holdsAll());
 
 void ApplyFormProperty(Host& host, ParseState& state, QStringView keyword, const QString& line)
 {
-    for (const FormProperty& property : FormProperties) {
-        if (IsKeyword(keyword, property.keyword)) {
-            property.apply(host, state, line, property.column);
-            return;
-        }
-    }
+    if (const FormProperty* property = FormPropertyIndex.find(keyword))
+        property->apply(host, state, line, property->column);
 }
 
 // EVENT opens an event block of a button, input box or browser; to a form
 // it is an unknown property like any other.
 template <typename Record, size_t N>
-void ApplyRecordLine(Host& host, ParseState& state, RecordTable<Record>& table, const RecordProperty<Record> (&properties)[N],
-    QStringView keyword, const QString& line)
+void ApplyRecordLine(Host& host, ParseState& state, RecordTable<Record>& table,
+    const KeywordIndex<RecordProperty<Record>, N>& properties, QStringView keyword, const QString& line)
 {
     if (IsKeyword(keyword, QLatin1String("EVENT")))
         ReadEventBlock(host, state, line);
@@ -190,13 +191,13 @@ bool CarryOutPropertyLine(Host& host, ParseState& state, QStringView keyword, co
 {
     switch (state.blockKind()) {
     case ParseState::BlockKind::Button:
-        ApplyRecordLine(host, state, host.buttons, ButtonProperties, keyword, line);
+        ApplyRecordLine(host, state, host.buttons, ButtonPropertyIndex, keyword, line);
         return true;
     case ParseState::BlockKind::InputBox:
-        ApplyRecordLine(host, state, host.inputBoxes, InputBoxProperties, keyword, line);
+        ApplyRecordLine(host, state, host.inputBoxes, InputBoxPropertyIndex, keyword, line);
         return true;
     case ParseState::BlockKind::Browser:
-        ApplyRecordLine(host, state, host.browsers, BrowserProperties, keyword, line);
+        ApplyRecordLine(host, state, host.browsers, BrowserPropertyIndex, keyword, line);
         return true;
     case ParseState::BlockKind::Form:
         ApplyFormProperty(host, state, keyword, line);

@@ -9,14 +9,13 @@
 #include "host/interpreter/ParseState_p.h"
 #include "host/interpreter/PropertyLines_p.h"
 #include "host/script/GlobalFuncs.h"
+#include "host/script/KeywordIndex.h"
 #include "host/script/ScriptError.h"
 #include "host/window/Regions.h"
 #include <QLatin1String>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -50,46 +49,8 @@ constexpr Statement Statements[] = {
     { QLatin1String("NEW"), NewCommand },
 };
 
-constexpr size_t StatementCount = std::size(Statements);
-constexpr qsizetype LongestStatement = 20;
-
-// The statements ordered by the length of their keyword, and where the run
-// of each length begins: a keyword is compared only with those of its own
-// length, of which there are at most three.
-struct StatementsByLength {
-    std::array<const Statement*, StatementCount> order {};
-    std::array<size_t, LongestStatement + 2> start {};
-};
-
-constexpr StatementsByLength IndexByLength()
-{
-    StatementsByLength index;
-    size_t next = 0;
-    for (qsizetype length = 0; length <= LongestStatement; ++length) {
-        index.start[length] = next;
-        for (const Statement& statement : Statements) {
-            if (statement.keyword.size() == length)
-                index.order[next++] = &statement;
-        }
-    }
-    index.start[LongestStatement + 1] = next;
-    return index;
-}
-
-constexpr StatementsByLength StatementIndex = IndexByLength();
-static_assert(StatementIndex.start[LongestStatement + 1] == StatementCount, "a statement keyword is longer than the index");
-
-const Statement* FindStatement(QStringView keyword)
-{
-    if (keyword.size() > LongestStatement)
-        return nullptr;
-    const auto length = static_cast<size_t>(keyword.size());
-    for (size_t i = StatementIndex.start[length]; i < StatementIndex.start[length + 1]; ++i) {
-        if (IsKeyword(keyword, StatementIndex.order[i]->keyword))
-            return StatementIndex.order[i];
-    }
-    return nullptr;
-}
+constexpr KeywordIndex StatementIndex(Statements);
+static_assert(StatementIndex.holdsAll());
 
 bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 
@@ -186,7 +147,7 @@ QStringView ReadKeyword(ParseState& state, const QString& line)
 void CarryOutStatement(Host& host, ParseState& state, const QString& line)
 {
     const QStringView keyword = ReadKeyword(state, line);
-    const Statement* statement = FindStatement(keyword);
+    const Statement* statement = StatementIndex.find(keyword);
     if (statement != nullptr)
         statement->handler(host, state, line);
     else if (!CarryOutPropertyLine(host, state, keyword, line))

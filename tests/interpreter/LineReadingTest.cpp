@@ -28,6 +28,9 @@ TEST_F(InterpreterTest, LinesAreReadWhateverTheirSpelling)
         { "keyword that is a prefix of nothing", "TITLES 'i'", "before" },
         { "keyword longer than every statement", "SETGRAPHBUTTONCURSORS 'j'", "before" },
         { "empty text", "", "before" },
+        { "a control character that is no break stays", QString::fromUtf16(u"TITLE 'a\u0001b'"),
+            QString::fromUtf16(u"a\u0001b") },
+        { "tabs at every place of a run of four", "TITLE\t'\ta\tb\t\tc'", " a b  c" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -53,6 +56,9 @@ TEST_F(InterpreterTest, DiagnosticsNameTheLineOfEveryKindOfLineBreak)
         { "a run of breaks is one", "TITLE 'a'\r\n\r\n\n\rRESTRICTMOVE bogus", 2 },
         { "a first break makes an empty line", "\r\nTITLE 'a'\r\nRESTRICTMOVE bogus", 3 },
         { "indented with a tab", "TITLE 'a'\n\tRESTRICTMOVE bogus   ", 2 },
+        { "characters above 0x8000 beside the break", QString::fromUtf16(u"TITLE '\uFFFF\u8000\u800D'\r\nRESTRICTMOVE bogus"),
+            2 },
+        { "a break at each place of a run of four", "T\nTI\nTIT\nRESTRICTMOVE bogus", 4 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
