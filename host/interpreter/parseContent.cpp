@@ -87,6 +87,9 @@ ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
 {
     if (text.isEmpty())
         return;
+    // Script lines are seldom shorter than eight characters: the table is
+    // seldom moved while it grows.
+    lines.reserve(static_cast<size_t>(text.size() / 8));
     QChar* const characters = text.data();
     const QChar* const end = characters + text.size();
     qsizetype lineStart = 0;
