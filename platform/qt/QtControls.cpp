@@ -98,7 +98,18 @@ ButtonWidget::ButtonWidget(QWidget* parent)
 {
     // Hover pictures need moves without a button held, as the system sends them.
     setMouseTracking(true);
-    connect(this, &QPushButton::clicked, this, [this] { m_events.click(); });
+}
+
+// Every click passes here once, whatever made it: the mouse, the space key,
+// a mnemonic, an accessibility client, click(). The button is drawn up
+// before the script runs, as it would be before the clicked signal, so a
+// script that waits shows no button held down; no connection per button is
+// needed.
+void ButtonWidget::nextCheckState()
+{
+    QPushButton::nextCheckState();
+    repaint();
+    m_events.click();
 }
 
 void ButtonWidget::mousePressEvent(QMouseEvent* event)

@@ -36,8 +36,8 @@ private:
     ControlEvents m_events;
 };
 
-// txtButton and tgrButton. The click comes from the button's clicked signal,
-// so the keyboard clicks it as the mouse does.
+// txtButton and tgrButton. The click comes from the step every click of a
+// push button takes, so the keyboard clicks it as the mouse does.
 class ButtonWidget : public QPushButton {
 public:
     explicit ButtonWidget(QWidget* parent);
@@ -49,6 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void nextCheckState() override;
 
 private:
     ControlEventSink m_events;
