@@ -921,33 +921,52 @@ std::optional<QCursor> QtForm::classCursor(CursorClass cursorClass) const
 void QtForm::setClassCursor(CursorClass cursorClass, const std::optional<QCursor>& cursor)
 {
     m_classCursors[static_cast<size_t>(cursorClass)] = cursor;
-    if (cursorClass == CursorClass::Form) {
-        if (m_widget)
-            cursor ? m_widget->setCursor(*cursor) : m_widget->unsetCursor();
+    if (cursorClass != CursorClass::Form) {
+        applyClassCursors();
         return;
     }
+    if (!m_widget)
+        return;
+    if (cursor)
+        setCursor(*cursor);
+    else
+        m_widget->unsetCursor();
+}
+
+void QtForm::applyClassCursors()
+{
     for (const std::unique_ptr<Control>& control : m_controls)
         applyClassCursor(*control);
 }
 
+// A control never shows its form's cursor: without a class cursor it shows
+// its own kind's. A control that would show the arrow it wants anyway,
+// taking it from a window without a cursor of its own, is spared the call
+// and the allocation it costs; it gets its cursor when the window gets one.
 void QtForm::applyClassCursor(Control& control)
 {
     const std::optional<CursorClass> cursorClass = CursorClassOf(control.kind());
     QWidget* widget = WidgetOf(control);
     if (!cursorClass || !widget)
         return;
-    // A control never shows its form's cursor: without a class cursor it
-    // shows its own kind's.
     const std::optional<QCursor>& cursor = m_classCursors[static_cast<size_t>(*cursorClass)];
-    widget->setCursor(cursor ? *cursor : OwnCursorOf(*cursorClass));
+    const QCursor wanted = cursor ? *cursor : OwnCursorOf(*cursorClass);
+    if (wanted.shape() == Qt::ArrowCursor && !widget->testAttribute(Qt::WA_SetCursor)
+        && !m_widget->testAttribute(Qt::WA_SetCursor))
+        return;
+    widget->setCursor(wanted);
 }
 
 QCursor QtForm::cursor() const { return m_widget ? m_widget->cursor() : QCursor(); }
 
 void QtForm::setCursor(const QCursor& cursor)
 {
-    if (m_widget)
-        m_widget->setCursor(cursor);
+    if (!m_widget)
+        return;
+    const bool controlsTookTheArrow = !m_widget->testAttribute(Qt::WA_SetCursor);
+    m_widget->setCursor(cursor);
+    if (controlsTookTheArrow)
+        applyClassCursors();
 }
 
 void QtForm::setPicture(const QImage& picture)

@@ -181,6 +181,7 @@ private:
     void applyWidgetMask();
     void reportSimplified(const QString& what, std::size_t rectangles);
     void applyClassCursor(Control& control);
+    void applyClassCursors();
     void keepClipSurfaceOnTop();
     friend class FormEventFilter;
 
