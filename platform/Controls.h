@@ -9,6 +9,9 @@
 // The kinds of control a Moxlet places on its main window.
 enum class ControlKind { TxtButton, TgrButton, GrfButton, ShpButton, InputBox, Browser };
 
+// Whether a new control is to show.
+enum class ControlVisibility { Hidden, Shown };
+
 // What a control tells the host. Positions are in the control's own pixels;
 // button is 1 left, 2 right, 4 middle.
 struct ControlEvents {
@@ -46,6 +49,17 @@ public:
     virtual void setTop(int pixels) = 0;
     virtual void setWidth(int pixels) = 0;
     virtual void setHeight(int pixels) = 0;
+    // Moves the control and, where they are given, sizes it, as the four
+    // setters above would; a widget takes it in one step.
+    virtual void setPlace(int left, int top, std::optional<int> width, std::optional<int> height)
+    {
+        if (width)
+            setWidth(*width);
+        if (height)
+            setHeight(*height);
+        setLeft(left);
+        setTop(top);
+    }
 
     virtual bool isVisible() const = 0;
     virtual void setVisible(bool visible) = 0;

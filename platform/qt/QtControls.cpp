@@ -269,12 +269,27 @@ void QtControl::setHeight(int pixels)
         m_widget->resize(m_widget->width(), ClampedExtent(pixels));
 }
 
+void QtControl::setPlace(int left, int top, std::optional<int> width, std::optional<int> height)
+{
+    if (!m_widget)
+        return;
+    const QPoint position(ClampedPosition(left), ClampedPosition(top));
+    if (!width && !height) {
+        m_widget->move(position);
+        return;
+    }
+    const QSize size(width ? ClampedExtent(*width) : m_widget->width(), height ? ClampedExtent(*height) : m_widget->height());
+    m_widget->setGeometry(QRect(position, size));
+}
+
 // The control's own visibility, whether or not frmMain is shown.
 bool QtControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
 
+// A widget that already counts as shown, such as a new child of a window
+// that has not shown yet, is polished and shown with its window instead.
 void QtControl::setVisible(bool visible)
 {
-    if (m_widget)
+    if (m_widget && m_widget->isHidden() == visible)
         m_widget->setVisible(visible);
 }
 
@@ -386,7 +401,6 @@ std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidge
     case ControlKind::Browser:
         return nullptr;
     }
-    widget->hide();
     return std::make_unique<QtControl>(kind, index, widget, *events);
 }
 

@@ -117,6 +117,7 @@ public:
     void setTop(int pixels) override;
     void setWidth(int pixels) override;
     void setHeight(int pixels) override;
+    void setPlace(int left, int top, std::optional<int> width, std::optional<int> height) override;
 
     bool isVisible() const override;
     void setVisible(bool visible) override;
@@ -168,8 +169,8 @@ private:
     std::vector<KeyPixels> m_keyPixels;
 };
 
-// A new hidden control of one of the widget kinds (not the browser) on the
-// parent widget.
+// A new control of one of the widget kinds (not the browser) on the parent
+// widget: hidden on a shown parent, shown with a parent that is not.
 std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidget* parent);
 
 // The widget behind a control of one of the widget kinds; nullptr for a

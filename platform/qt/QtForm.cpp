@@ -1063,7 +1063,7 @@ QImage QtForm::grabImage()
     return image;
 }
 
-Control* QtForm::createControl(ControlKind kind, int index)
+Control* QtForm::createControl(ControlKind kind, int index, ControlVisibility visibility)
 {
     if (!m_widget)
         return nullptr;
@@ -1074,7 +1074,8 @@ Control* QtForm::createControl(ControlKind kind, int index)
         control = CreateWidgetControl(kind, index, m_widget);
     if (!control)
         return nullptr;
-    control->setVisible(false);
+    if (visibility == ControlVisibility::Hidden)
+        control->setVisible(false);
     watchControl(*control);
     applyClassCursor(*control);
     m_clipSurfaceCovered = m_clipSurface != nullptr;

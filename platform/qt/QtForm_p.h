@@ -153,7 +153,8 @@ public:
 
     QImage grabImage() override;
 
-    Control* createControl(ControlKind kind, int index) override;
+    using Form::createControl;
+    Control* createControl(ControlKind kind, int index, ControlVisibility visibility) override;
     void setFormEvents(ControlEvents events) override;
 
     QWidget* widget() const { return m_widget; }
