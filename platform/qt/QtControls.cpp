@@ -45,6 +45,12 @@ bool ShowsPicture(ControlKind kind)
 
 } // namespace
 
+ControlEventSink::~ControlEventSink()
+{
+    if (m_control)
+        m_control->forgetWidget();
+}
+
 void ControlEventSink::mouseDown(const QMouseEvent& event) const
 {
     if (const auto handler = m_events.mouseDown)
@@ -237,6 +243,25 @@ QtControl::QtControl(ControlKind kind, int index, QWidget* widget, ControlEventS
     , m_widget(widget)
     , m_events(&events)
 {
+    events.setControl(this);
+}
+
+QtControl::~QtControl()
+{
+    if (m_widget)
+        m_events->setControl(nullptr);
+}
+
+// The widget of each kind, as CreateWidgetControl makes it; nullptr for
+// the other kinds and once it has gone.
+QPushButton* QtControl::button() const { return ShowsCaption(m_kind) ? static_cast<QPushButton*>(m_widget) : nullptr; }
+
+QLineEdit* QtControl::edit() const { return m_kind == ControlKind::InputBox ? static_cast<QLineEdit*>(m_widget) : nullptr; }
+
+PictureWidget* QtControl::pictureBox() const
+{
+    const bool box = m_kind == ControlKind::GrfButton || m_kind == ControlKind::ShpButton;
+    return box ? static_cast<PictureWidget*>(m_widget) : nullptr;
 }
 
 int QtControl::left() const { return m_widget ? m_widget->x() : 0; }
@@ -299,15 +324,15 @@ void QtControl::setMask(const std::optional<QRegion>& region)
     if (m_widget) {
         if (region) {
             const LimitedRegion limited = LimitRegion(*region);
-            if (limited.simplified() && m_watch.regionSimplified)
-                m_watch.regionSimplified(limited.originalCount);
+            if (limited.simplified() && m_watch)
+                m_watch->regionSimplified(limited.originalCount);
             m_widget->setMask(WidgetMask(limited.region));
         } else {
             m_widget->clearMask();
         }
     }
-    if (m_watch.shapeChanged)
-        m_watch.shapeChanged();
+    if (m_watch)
+        m_watch->shapeChanged();
 }
 
 QRegion QtControl::pictureKeyPixels(QRgb key)
@@ -327,26 +352,26 @@ QRegion QtControl::pictureKeyPixels(QRgb key)
 
 QString QtControl::caption() const
 {
-    const auto* button = dynamic_cast<const QPushButton*>(m_widget.data());
-    return button && ShowsCaption(m_kind) ? button->text() : QString();
+    const QPushButton* shown = button();
+    return shown ? shown->text() : QString();
 }
 
 void QtControl::setCaption(const QString& caption)
 {
-    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data()); button && ShowsCaption(m_kind))
-        button->setText(caption);
+    if (QPushButton* shown = button())
+        shown->setText(caption);
 }
 
 QString QtControl::text() const
 {
-    const auto* edit = dynamic_cast<const QLineEdit*>(m_widget.data());
-    return edit ? edit->text() : QString();
+    const QLineEdit* box = edit();
+    return box ? box->text() : QString();
 }
 
 void QtControl::setText(const QString& text)
 {
-    if (auto* edit = dynamic_cast<QLineEdit*>(m_widget.data()))
-        edit->setText(text);
+    if (QLineEdit* box = edit())
+        box->setText(text);
 }
 
 void QtControl::setPicture(const QString& location, const QImage& picture)
@@ -355,16 +380,16 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         return;
     m_pictureLocation = location;
     m_picture = picture;
-    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data())) {
-        button->setIcon(QPixmap::fromImage(picture));
-        button->setIconSize(picture.size());
-    } else if (auto* box = dynamic_cast<PictureWidget*>(m_widget.data())) {
+    if (QPushButton* shown = button()) {
+        shown->setIcon(QPixmap::fromImage(picture));
+        shown->setIconSize(picture.size());
+    } else if (PictureWidget* box = pictureBox()) {
         box->setPicture(picture);
         if (m_kind == ControlKind::ShpButton)
             box->resize(ClampedExtent(picture.width()), ClampedExtent(picture.height()));
     }
-    if (m_watch.shapeChanged)
-        m_watch.shapeChanged();
+    if (m_watch)
+        m_watch->shapeChanged();
 }
 
 void QtControl::setEvents(ControlEvents events)

@@ -3,7 +3,6 @@
 #include "platform/Controls.h"
 #include <QImage>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRgb>
 #include <QWidget>
@@ -15,13 +14,21 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QtControl;
 
 // Passes a widget's mouse, click and key events to the handlers the host
 // attached. Each handler is copied before it runs, because a script it runs
 // may attach new handlers.
 class ControlEventSink {
 public:
+    ControlEventSink() = default;
+    ControlEventSink(const ControlEventSink&) = delete;
+    ControlEventSink& operator=(const ControlEventSink&) = delete;
+    // The widget that holds the sink is going: its control forgets it.
+    ~ControlEventSink();
+
     void setEvents(ControlEvents events) { m_events = std::move(events); }
+    void setControl(QtControl* control) { m_control = control; }
 
     void mouseDown(const QMouseEvent& event) const;
     void mouseMove(const QMouseEvent& event) const;
@@ -34,6 +41,7 @@ public:
 
 private:
     ControlEvents m_events;
+    QtControl* m_control = nullptr;
 };
 
 // txtButton and tgrButton. The click comes from the step every click of a
@@ -103,6 +111,9 @@ std::optional<int> KeyAsciiOf(const QKeyEvent& event);
 class QtControl : public Control {
 public:
     QtControl(ControlKind kind, int index, QWidget* widget, ControlEventSink& events);
+    ~QtControl() override;
+    QtControl(const QtControl&) = delete;
+    QtControl& operator=(const QtControl&) = delete;
 
     ControlKind kind() const override { return m_kind; }
     int index() const override { return m_index; }
@@ -139,28 +150,36 @@ public:
 
     // What the window that carries the control hears of it: its shape or
     // picture changed; a region given to it had more rectangles than a
-    // widget holds and was simplified.
+    // widget holds and was simplified. One watch serves all controls of a
+    // window and outlives them.
     struct Watch {
         std::function<void()> shapeChanged;
         std::function<void(std::size_t rectangles)> regionSimplified;
     };
-    void setWatch(Watch watch) { m_watch = std::move(watch); }
+    void setWatch(const Watch* watch) { m_watch = watch; }
+    // Called once as the widget goes.
+    void forgetWidget() { m_widget = nullptr; }
     // The pixels of the current picture that are exactly the colour, in
     // the control's pixels. Kept for the last few pictures, so that a
     // button going back and forth between its pictures finds them again.
     QRegion pictureKeyPixels(QRgb key);
 
 private:
+    QPushButton* button() const;
+    QLineEdit* edit() const;
+    PictureWidget* pictureBox() const;
+
     ControlKind m_kind;
     int m_index;
     int m_tag = 0;
-    QPointer<QWidget> m_widget;
+    // Null once the widget has gone (its event sink tells).
+    QWidget* m_widget;
     // Lives in the widget; reached only while the widget lives.
     ControlEventSink* m_events;
     std::optional<QRegion> m_mask;
     QString m_pictureLocation;
     QImage m_picture;
-    Watch m_watch;
+    const Watch* m_watch = nullptr;
     struct KeyPixels {
         qint64 picture;
         QRgb key;

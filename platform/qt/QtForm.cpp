@@ -751,8 +751,7 @@ QRegion QtForm::keyedRegion()
 void QtForm::watchControl(Control& control)
 {
     if (auto* widgetControl = dynamic_cast<QtControl*>(&control))
-        widgetControl->setWatch({ [this] { scheduleColorKey(); },
-            [this](std::size_t rectangles) { reportSimplified(QStringLiteral("control shape"), rectangles); } });
+        widgetControl->setWatch(&m_controlWatch);
 }
 
 // The offscreen platform has no stacking order of its windows.

@@ -209,6 +209,10 @@ private:
     std::optional<QRegion> m_mask;
     QImage m_picture;
     std::function<void()> m_closeHandler;
+    // What every control tells of its shape; declared before the controls,
+    // which it outlives.
+    QtControl::Watch m_controlWatch { [this] { scheduleColorKey(); },
+        [this](std::size_t rectangles) { reportSimplified(QStringLiteral("control shape"), rectangles); } };
     std::vector<std::unique_ptr<Control>> m_controls;
     QImage m_alphaPicture;
     std::unique_ptr<CompositingWatch> m_compositing;
