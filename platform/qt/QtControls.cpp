@@ -51,52 +51,55 @@ ControlEventSink::~ControlEventSink()
         m_control->forgetWidget();
 }
 
+// The window's own sink has no control, nor has one whose control is gone.
+int ControlEventSink::index() const { return m_control ? m_control->index() : 0; }
+
 void ControlEventSink::mouseDown(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseDown)
-        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseDown)
+        events->mouseDown(index(), ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::mouseMove(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseMove)
-        handler(ButtonNumber(event.buttons()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseMove)
+        events->mouseMove(index(), ButtonNumber(event.buttons()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::mouseUp(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseUp)
-        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseUp)
+        events->mouseUp(index(), ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::click() const
 {
-    if (const auto handler = m_events.click)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->click)
+        events->click(index());
 }
 
 void ControlEventSink::doubleClick() const
 {
-    if (const auto handler = m_events.doubleClick)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->doubleClick)
+        events->doubleClick(index());
 }
 
 void ControlEventSink::mouseLeave() const
 {
-    if (const auto handler = m_events.mouseLeave)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->mouseLeave)
+        events->mouseLeave(index());
 }
 
 void ControlEventSink::keyPress(int keyAscii) const
 {
-    if (const auto handler = m_events.keyPress)
-        handler(keyAscii);
+    if (const SharedControlEvents events = m_events; events && events->keyPress)
+        events->keyPress(index(), keyAscii);
 }
 
 void ControlEventSink::textChanged() const
 {
-    if (const auto handler = m_events.textChanged)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->textChanged)
+        events->textChanged(index());
 }
 
 ButtonWidget::ButtonWidget(QWidget* parent)
@@ -392,7 +395,7 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
         m_watch->shapeChanged();
 }
 
-void QtControl::setEvents(ControlEvents events)
+void QtControl::setEvents(SharedControlEvents events)
 {
     if (m_widget)
         m_events->setEvents(std::move(events));

@@ -17,8 +17,8 @@ class QMouseEvent;
 class QtControl;
 
 // Passes a widget's mouse, click and key events to the handlers the host
-// attached. Each handler is copied before it runs, because a script it runs
-// may attach new handlers.
+// attached, with the instance number of the widget's control. The handlers
+// are held while one runs, because a script it runs may attach new ones.
 class ControlEventSink {
 public:
     ControlEventSink() = default;
@@ -27,7 +27,7 @@ public:
     // The widget that holds the sink is going: its control forgets it.
     ~ControlEventSink();
 
-    void setEvents(ControlEvents events) { m_events = std::move(events); }
+    void setEvents(SharedControlEvents events) { m_events = std::move(events); }
     void setControl(QtControl* control) { m_control = control; }
 
     void mouseDown(const QMouseEvent& event) const;
@@ -40,7 +40,9 @@ public:
     void textChanged() const;
 
 private:
-    ControlEvents m_events;
+    int index() const;
+
+    SharedControlEvents m_events;
     QtControl* m_control = nullptr;
 };
 
@@ -144,7 +146,7 @@ public:
     QImage picture() const override { return m_picture; }
     void setPicture(const QString& location, const QImage& picture) override;
 
-    void setEvents(ControlEvents events) override;
+    void setEvents(SharedControlEvents events) override;
 
     QWidget* widget() const { return m_widget; }
 

@@ -1085,7 +1085,7 @@ Control* QtForm::createControl(ControlKind kind, int index, ControlVisibility vi
 void QtForm::setFormEvents(ControlEvents events)
 {
     if (m_widget)
-        m_widget->events().setEvents(std::move(events));
+        m_widget->events().setEvents(std::make_shared<const ControlEvents>(std::move(events)));
 }
 
 std::unique_ptr<Form> CreateForm(FormKind kind, const ScreenMetrics& metrics) { return std::make_unique<QtForm>(kind, metrics); }

@@ -47,8 +47,11 @@ TEST(ButtonClick, ClicksWithoutAnInputDeviceReachTheHostOnce)
         control->setVisible(true);
         int clicks = 0;
         ControlEvents events;
-        events.click = [&clicks] { ++clicks; };
-        control->setEvents(events);
+        events.click = [&clicks](int index) {
+            EXPECT_EQ(index, 1);
+            ++clicks;
+        };
+        control->setEvents(std::make_shared<const ControlEvents>(events));
         QPushButton* button = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             for (auto* child : widget->findChildren<QPushButton*>()) {
