@@ -340,17 +340,20 @@ void QtControl::setMask(const std::optional<QRegion>& region)
 
 QRegion QtControl::pictureKeyPixels(QRgb key)
 {
+    if (!m_picture)
+        return {};
     key &= RGB_MASK;
-    const qint64 picture = m_picture.cacheKey();
-    for (const KeyPixels& kept : m_keyPixels) {
-        if (kept.picture == picture && kept.key == key)
-            return kept.pixels;
+    const qint64 picture = m_picture->image.cacheKey();
+    std::vector<KeyPixels>& kept = m_picture->keyPixels;
+    for (const KeyPixels& pixels : kept) {
+        if (pixels.picture == picture && pixels.key == key)
+            return pixels.pixels;
     }
-    if (m_keyPixels.size() == KeptKeyPixels)
-        m_keyPixels.erase(m_keyPixels.begin());
-    m_keyPixels.push_back(
-        { picture, key, RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
-    return m_keyPixels.back().pixels;
+    if (kept.size() == KeptKeyPixels)
+        kept.erase(kept.begin());
+    kept.push_back(
+        { picture, key, RegionOfPixels(m_picture->image, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
+    return kept.back().pixels;
 }
 
 QString QtControl::caption() const
@@ -381,8 +384,10 @@ void QtControl::setPicture(const QString& location, const QImage& picture)
 {
     if (!ShowsPicture(m_kind))
         return;
-    m_pictureLocation = location;
-    m_picture = picture;
+    if (!m_picture)
+        m_picture = std::make_unique<Picture>();
+    m_picture->location = location;
+    m_picture->image = picture;
     if (QPushButton* shown = button()) {
         shown->setIcon(QPixmap::fromImage(picture));
         shown->setIconSize(picture.size());

@@ -142,8 +142,8 @@ public:
     void setCaption(const QString& caption) override;
     QString text() const override;
     void setText(const QString& text) override;
-    QString pictureLocation() const override { return m_pictureLocation; }
-    QImage picture() const override { return m_picture; }
+    QString pictureLocation() const override { return m_picture ? m_picture->location : QString(); }
+    QImage picture() const override { return m_picture ? m_picture->image : QImage(); }
     void setPicture(const QString& location, const QImage& picture) override;
 
     void setEvents(SharedControlEvents events) override;
@@ -179,15 +179,20 @@ private:
     // Lives in the widget; reached only while the widget lives.
     ControlEventSink* m_events;
     std::optional<QRegion> m_mask;
-    QString m_pictureLocation;
-    QImage m_picture;
     const Watch* m_watch = nullptr;
     struct KeyPixels {
         qint64 picture;
         QRgb key;
         QRegion pixels;
     };
-    std::vector<KeyPixels> m_keyPixels;
+    // A picture button's picture, its location and its kept key pixels;
+    // a text button, which shows none, holds no room for them.
+    struct Picture {
+        QString location;
+        QImage image;
+        std::vector<KeyPixels> keyPixels;
+    };
+    std::unique_ptr<Picture> m_picture;
 };
 
 // A new control of one of the widget kinds (not the browser) on the parent
