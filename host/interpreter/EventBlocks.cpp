@@ -37,18 +37,19 @@ const EventField<BrowserRecord> BrowserEvents[] = {
 // empty by the trim disappears there, unless it is the first.
 EventScript ReadBody(ParseState& state)
 {
-    EventScript body;
+    QString text;
+    LineOrigins origins;
     while (state.lineNumber < state.lineCount) {
         ++state.lineNumber;
         const QString bodyLine = TrimBlanks(state.line(state.lineNumber));
         int position = 1;
         if (NextToken(bodyLine, position).toUpper() == QLatin1String("ENDEVENT"))
             break;
-        if (!bodyLine.isEmpty() || body.text.isEmpty())
-            body.origins.append(state.origin(state.lineNumber));
-        body.text += bodyLine + QLatin1Char('\n');
+        if (!bodyLine.isEmpty() || text.isEmpty())
+            origins.append(state.origin(state.lineNumber));
+        text += bodyLine + QLatin1Char('\n');
     }
-    return body;
+    return EventScript(std::move(text), std::move(origins));
 }
 
 // The block's record is the last of its table: reading a body runs nothing

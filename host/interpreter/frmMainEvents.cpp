@@ -38,7 +38,7 @@ template <typename Record> int RecordOf(const RecordTable<Record>& table, const 
 void RunScript(Host& host, EventScript script)
 {
     if (!script.isEmpty())
-        parseContent(host, std::move(script.text), std::move(script.origins));
+        parseContent(host, script.text(), script.origins());
 }
 
 // A picture that cannot be had leaves the control's picture as it is.
