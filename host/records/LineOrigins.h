@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <vector>
 
 // Where a line of a script came from: the location of its file and its
@@ -18,28 +17,16 @@ struct LineOrigin {
 
 // The origins of the lines of one script text, line 1 first, kept as runs
 // of lines that follow each other in one file, so a long script costs a few
-// runs, not one entry a line. The runs live behind one pointer: each of the
-// many event scripts of a record that has none costs a pointer, not a vector.
+// runs, not one entry a line, and an event script without lines costs one
+// empty vector.
 class LineOrigins {
 public:
     LineOrigins() = default;
     // Every line has the origin {whole, 0}: a text with no lines of a file.
     explicit LineOrigins(QString whole)
-        : m_runs(std::make_unique<Runs>(Runs { { std::move(whole), 1, std::numeric_limits<int>::max(), 0 } }))
+        : m_runs { { std::move(whole), 1, std::numeric_limits<int>::max(), 0 } }
     {
     }
-    LineOrigins(const LineOrigins& other)
-        : m_runs(CopyOf(other.m_runs))
-    {
-    }
-    LineOrigins& operator=(const LineOrigins& other)
-    {
-        if (this != &other)
-            m_runs = CopyOf(other.m_runs);
-        return *this;
-    }
-    LineOrigins(LineOrigins&&) noexcept = default;
-    LineOrigins& operator=(LineOrigins&&) noexcept = default;
 
     // The origin of the next line; a whole text takes no further lines.
     void append(const LineOrigin& origin)
@@ -47,33 +34,29 @@ public:
         if (count() == std::numeric_limits<int>::max())
             return;
         const int line = count() + 1;
-        if (!m_runs)
-            m_runs = std::make_unique<Runs>();
-        if (!m_runs->empty()) {
-            Run& last = m_runs->back();
+        if (!m_runs.empty()) {
+            Run& last = m_runs.back();
             if (last.file == origin.file && origin.number != 0 && last.firstNumber != 0
                 && origin.number - last.firstNumber == line - last.firstLine) {
                 last.lastLine = line;
                 return;
             }
         }
-        m_runs->push_back({ origin.file, line, line, origin.number });
+        m_runs.push_back({ origin.file, line, line, origin.number });
     }
 
     // Line n, 1-based; {"", 0} for a line the table does not hold.
     LineOrigin at(int n) const
     {
-        if (!m_runs)
-            return {};
         const auto next
-            = std::upper_bound(m_runs->begin(), m_runs->end(), n, [](int line, const Run& run) { return line < run.firstLine; });
-        if (next == m_runs->begin() || n > (next - 1)->lastLine)
+            = std::upper_bound(m_runs.begin(), m_runs.end(), n, [](int line, const Run& run) { return line < run.firstLine; });
+        if (next == m_runs.begin() || n > (next - 1)->lastLine)
             return {};
         const Run& run = *(next - 1);
         return { run.file, run.firstNumber == 0 ? 0 : run.firstNumber + (n - run.firstLine) };
     }
 
-    int count() const { return !m_runs || m_runs->empty() ? 0 : m_runs->back().lastLine; }
+    int count() const { return m_runs.empty() ? 0 : m_runs.back().lastLine; }
 
 private:
     struct Run {
@@ -82,12 +65,5 @@ private:
         int lastLine;
         int firstNumber;
     };
-    using Runs = std::vector<Run>;
-
-    static std::unique_ptr<Runs> CopyOf(const std::unique_ptr<Runs>& runs)
-    {
-        return runs ? std::make_unique<Runs>(*runs) : nullptr;
-    }
-
-    std::unique_ptr<Runs> m_runs;
+    std::vector<Run> m_runs;
 };
