@@ -21,6 +21,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,6 +133,9 @@ public:
     std::vector<Control*> shpButton { nullptr };
     std::vector<Control*> inputBox { nullptr };
     std::vector<BrowserControl*> Browser { nullptr };
+    // The event handlers that all controls of a kind share, by kind, made
+    // with the first control of the kind.
+    std::array<SharedControlEvents, 6> controlEvents;
     // The counts of the arrays, element 0 not counted. An abandoned input
     // box or browser block leaves a record without a control, so those arrays
     // may hold empty elements below their last one.

@@ -4,27 +4,36 @@
 #include <QRegion>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The kinds of control a Moxlet places on its main window.
 enum class ControlKind { TxtButton, TgrButton, GrfButton, ShpButton, InputBox, Browser };
 
-// What a control tells the host. Positions are in the control's own pixels;
-// button is 1 left, 2 right, 4 middle.
+// Whether a new control is to show.
+enum class ControlVisibility { Hidden, Shown };
+
+// What a control tells the host. Each handler is given the instance number
+// of the control that tells it (0 when the window itself does), so one set
+// of handlers serves every control of a kind. Positions are in the
+// control's own pixels; button is 1 left, 2 right, 4 middle.
 struct ControlEvents {
-    std::function<void(int button, int x, int y)> mouseDown;
-    std::function<void(int button, int x, int y)> mouseMove;
-    std::function<void(int button, int x, int y)> mouseUp;
-    std::function<void()> click;
-    std::function<void()> doubleClick;
+    std::function<void(int index, int button, int x, int y)> mouseDown;
+    std::function<void(int index, int button, int x, int y)> mouseMove;
+    std::function<void(int index, int button, int x, int y)> mouseUp;
+    std::function<void(int index)> click;
+    std::function<void(int index)> doubleClick;
     // A character typed into an input box; 13 is Enter.
-    std::function<void(int keyAscii)> keyPress;
+    std::function<void(int index, int keyAscii)> keyPress;
     // The pointer has left the control.
-    std::function<void()> mouseLeave {};
+    std::function<void(int index)> mouseLeave {};
     // An input box's text has changed, by typing, pasting, deleting or the
     // host's own write.
-    std::function<void()> textChanged {};
+    std::function<void(int index)> textChanged {};
 };
+
+// Handlers shared by the controls that tell them.
+using SharedControlEvents = std::shared_ptr<const ControlEvents>;
 
 // A control on the main window. Geometry is in pixels within frmMain's
 // client area. The control carries its record number as its tag.
@@ -46,6 +55,17 @@ public:
     virtual void setTop(int pixels) = 0;
     virtual void setWidth(int pixels) = 0;
     virtual void setHeight(int pixels) = 0;
+    // Moves the control and, where they are given, sizes it, as the four
+    // setters above would; a widget takes it in one step.
+    virtual void setPlace(int left, int top, std::optional<int> width, std::optional<int> height)
+    {
+        if (width)
+            setWidth(*width);
+        if (height)
+            setHeight(*height);
+        setLeft(left);
+        setTop(top);
+    }
 
     virtual bool isVisible() const = 0;
     virtual void setVisible(bool visible) = 0;
@@ -66,7 +86,7 @@ public:
     virtual QImage picture() const = 0;
     virtual void setPicture(const QString& location, const QImage& picture) = 0;
 
-    virtual void setEvents(ControlEvents events) = 0;
+    virtual void setEvents(SharedControlEvents events) = 0;
 };
 
 // The embedded web browser. Its engine is loaded only when the first browser

@@ -176,10 +176,14 @@ public:
     // The window as it looks, pixels outside the mask transparent.
     virtual QImage grabImage() = 0;
 
-    // A new control of that kind on the window, hidden, owned by the window
-    // for the rest of the run. A browser loads the browser engine on first
-    // use; nullptr when the engine cannot be loaded.
-    virtual Control* createControl(ControlKind kind, int index) = 0;
+    // A new control of that kind on the window, owned by the window for the
+    // rest of the run. A browser loads the browser engine on first use;
+    // nullptr when the engine cannot be loaded. The control is hidden, or,
+    // asked to be shown, it shows with a window that has not shown yet, so
+    // the window shows its controls as Qt's own children; on a shown window
+    // it waits for setVisible(true), which comes once it is placed.
+    virtual Control* createControl(ControlKind kind, int index, ControlVisibility visibility) = 0;
+    Control* createControl(ControlKind kind, int index) { return createControl(kind, index, ControlVisibility::Hidden); }
 
     // Mouse events on the bare window (not on a control), in window pixels.
     virtual void setFormEvents(ControlEvents events) = 0;

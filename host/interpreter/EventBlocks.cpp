@@ -37,19 +37,20 @@ const EventField<BrowserRecord> BrowserEvents[] = {
 // empty by the trim disappears there, unless it is the first.
 EventScript ReadBody(ParseState& state)
 {
-    EventScript body;
+    QString text;
+    LineOrigins origins;
     while (state.lineNumber < state.lineCount) {
         ++state.lineNumber;
         const QStringView bodyLine = TrimBlanks(state.lineView(state.lineNumber));
         int position = 1;
         if (IsKeyword(NextUpperTokenView(bodyLine, position, state.keyword), QLatin1String("ENDEVENT")))
             break;
-        if (!bodyLine.isEmpty() || body.text.isEmpty())
-            body.origins.append(state.origin(state.lineNumber));
-        body.text += bodyLine;
-        body.text += QLatin1Char('\n');
+        if (!bodyLine.isEmpty() || text.isEmpty())
+            origins.append(state.origin(state.lineNumber));
+        text += bodyLine;
+        text += QLatin1Char('\n');
     }
-    return body;
+    return EventScript(std::move(text), std::move(origins));
 }
 
 // The block's record is the last of its table: reading a body runs nothing

@@ -23,9 +23,13 @@ constexpr int ObjectKindColumn = 8;
 // its record stays. The fetch may run other scripts meanwhile, which may add
 // records, so records are found again by number after it, never held across.
 
-Control& NewControl(Host& host, ControlKind kind, int index)
+// A control that is to show is made so: on a window that has not shown yet
+// it then needs no show of its own.
+ControlVisibility VisibilityOf(bool visible) { return visible ? ControlVisibility::Shown : ControlVisibility::Hidden; }
+
+Control& NewControl(Host& host, ControlKind kind, int index, bool visible)
 {
-    Control* control = host.frmMain->createControl(kind, index);
+    Control* control = host.frmMain->createControl(kind, index, VisibilityOf(visible));
     if (control == nullptr)
         throw ScriptError(QStringLiteral("The control could not be created."));
     return *control;
@@ -50,7 +54,7 @@ void CreateTgrButton(Host& host, int recordNumber)
 {
     const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
     ButtonRecord& record = host.buttons[recordNumber];
-    Control& button = NewControl(host, ControlKind::TgrButton, host.tgrButtonCount() + 1);
+    Control& button = NewControl(host, ControlKind::TgrButton, host.tgrButtonCount() + 1, record.visible);
     host.tgrButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("TGRBUTTON"));
     button.setCaption(record.caption);
@@ -64,7 +68,7 @@ void CreateTgrButton(Host& host, int recordNumber)
 void CreateTxtButton(Host& host, int recordNumber)
 {
     ButtonRecord& record = host.buttons[recordNumber];
-    Control& button = NewControl(host, ControlKind::TxtButton, host.txtButtonCount() + 1);
+    Control& button = NewControl(host, ControlKind::TxtButton, host.txtButtonCount() + 1, record.visible);
     host.txtButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("TXTBUTTON"));
     button.setCaption(record.caption);
@@ -78,7 +82,7 @@ void CreateGrfButton(Host& host, int recordNumber)
 {
     const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
     ButtonRecord& record = host.buttons[recordNumber];
-    Control& button = NewControl(host, ControlKind::GrfButton, host.grfButtonCount() + 1);
+    Control& button = NewControl(host, ControlKind::GrfButton, host.grfButtonCount() + 1, record.visible);
     host.grfButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("GRFBUTTON"));
     PlaceControl(host, button, record.name, { record.left, record.top, record.width, record.height });
@@ -94,7 +98,7 @@ void CreateShpButton(Host& host, int recordNumber)
 {
     const QImage picture = GetPicture(host, host.buttons[recordNumber].bitmap);
     ButtonRecord& record = host.buttons[recordNumber];
-    Control& button = NewControl(host, ControlKind::ShpButton, host.shpButtonCount() + 1);
+    Control& button = NewControl(host, ControlKind::ShpButton, host.shpButtonCount() + 1, record.visible);
     host.shpButton.push_back(&button);
     host.objects.RegisterObject(&button, record.name, QStringLiteral("SHPBUTTON"));
     button.setPicture(record.bitmap, picture);
@@ -129,7 +133,7 @@ void CreateInputBox(Host& host)
     const int recordNumber = host.inputBoxCount();
     RequireFreeInstance(host.inputBox, recordNumber);
     InputBoxRecord& record = host.inputBoxes[recordNumber];
-    Control& box = NewControl(host, ControlKind::InputBox, recordNumber);
+    Control& box = NewControl(host, ControlKind::InputBox, recordNumber, true);
     PlaceInstance(host.inputBox, recordNumber, &box);
     host.objects.RegisterObject(&box, record.name, QStringLiteral("INPUTBOX"));
     PlaceControl(host, box, record.name, { record.left, record.top, record.width, record.height });

@@ -38,7 +38,7 @@ template <typename Record> int RecordOf(const RecordTable<Record>& table, const 
 void RunScript(Host& host, EventScript script)
 {
     if (!script.isEmpty())
-        parseContent(host, std::move(script.text), std::move(script.origins));
+        parseContent(host, script.text(), script.origins());
 }
 
 // A picture that cannot be had leaves the control's picture as it is.
@@ -203,41 +203,44 @@ const ButtonHandlers ButtonKinds[] = {
         nullptr },
 };
 
-// Where a button's events go: its kind's place in ButtonKinds and its record.
-// With the host that is 16 bytes, which a std::function holds without an
-// allocation, so a button's events cost no memory of their own.
-struct ButtonTarget {
-    int32_t kindNumber;
-    int32_t index;
-
-    const ButtonHandlers& handlers() const { return ButtonKinds[kindNumber]; }
-};
-
-ControlEvents ButtonEvents(Host& host, ButtonTarget target)
+// One set of handlers serves all buttons of a kind: each call names its
+// button by its index.
+ControlEvents ButtonEvents(Host& host, const ButtonHandlers& handlers)
 {
     return {
-        .mouseDown = [&host, target](int, int, int) { target.handlers().mouseDown(host, target.index); },
-        .mouseMove = [&host, target](int, int, int) { target.handlers().mouseMove(host, target.index); },
-        .mouseUp = [&host, target](int, int, int) { target.handlers().mouseUp(host, target.index); },
-        .click = [&host, target] { target.handlers().click(host, target.index); },
-        .doubleClick = [&host, target] { target.handlers().doubleClick(host, target.index); },
+        .mouseDown = [&host, &handlers](int index, int, int, int) { handlers.mouseDown(host, index); },
+        .mouseMove = [&host, &handlers](int index, int, int, int) { handlers.mouseMove(host, index); },
+        .mouseUp = [&host, &handlers](int index, int, int, int) { handlers.mouseUp(host, index); },
+        .click = [&host, &handlers](int index) { handlers.click(host, index); },
+        .doubleClick = [&host, &handlers](int index) { handlers.doubleClick(host, index); },
         .keyPress = {},
-        .mouseLeave = target.handlers().mouseLeave == nullptr
-            ? std::function<void()>()
-            : [&host, target] { target.handlers().mouseLeave(host, target.index); },
+        .mouseLeave = handlers.mouseLeave == nullptr ? std::function<void(int)>()
+                                                     : [&host, &handlers](int index) { handlers.mouseLeave(host, index); },
     };
 }
 
-ControlEvents InputBoxEvents(Host& host, int index)
+ControlEvents InputBoxEvents(Host& host)
 {
     return { .mouseDown = {},
         .mouseMove = {},
         .mouseUp = {},
         .click = {},
         .doubleClick = {},
-        .keyPress = [&host, index](int keyAscii) { inputBox_KeyPress(host, index, keyAscii); },
+        .keyPress = [&host](int index, int keyAscii) { inputBox_KeyPress(host, index, keyAscii); },
         .mouseLeave = {},
-        .textChanged = [&host, index] { inputBox_Change(host, index); } };
+        .textChanged = [&host](int index) { inputBox_Change(host, index); } };
+}
+
+// The handlers of the control's kind; nullptr for a kind that raises none.
+SharedControlEvents KindEvents(Host& host, ControlKind kind)
+{
+    if (kind == ControlKind::InputBox)
+        return std::make_shared<const ControlEvents>(InputBoxEvents(host));
+    for (const ButtonHandlers& handlers : ButtonKinds) {
+        if (kind == handlers.kind)
+            return std::make_shared<const ControlEvents>(ButtonEvents(host, handlers));
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -354,16 +357,15 @@ void Browser_NavigateComplete2(Host& host, int index)
     }
 }
 
+// The handlers of a kind are made with its first control and shared by all
+// of them, so a control's events cost it no memory of its own.
 void AttachControlEvents(Host& host, Control& control)
 {
-    if (control.kind() == ControlKind::InputBox) {
-        control.setEvents(InputBoxEvents(host, control.index()));
-        return;
-    }
-    for (int32_t kindNumber = 0; kindNumber < static_cast<int32_t>(std::size(ButtonKinds)); ++kindNumber) {
-        if (control.kind() == ButtonKinds[kindNumber].kind)
-            control.setEvents(ButtonEvents(host, { kindNumber, control.index() }));
-    }
+    SharedControlEvents& events = host.controlEvents[static_cast<size_t>(control.kind())];
+    if (!events)
+        events = KindEvents(host, control.kind());
+    if (events)
+        control.setEvents(events);
 }
 
 BrowserControl::Events BrowserNavigationEvents(Host& host, const BrowserControl& browser)
@@ -381,9 +383,9 @@ BrowserControl::Events BrowserNavigationEvents(Host& host, const BrowserControl&
 void AttachFormEvents(Host& host)
 {
     host.frmMain->setFormEvents({
-        .mouseDown = [&host](int button, int x, int y) { Form_MouseDown(host, button, x, y); },
-        .mouseMove = [&host](int button, int x, int y) { Form_MouseMove(host, button, x, y); },
-        .mouseUp = [&host](int button, int x, int y) { Form_MouseUp(host, button, x, y); },
+        .mouseDown = [&host](int, int button, int x, int y) { Form_MouseDown(host, button, x, y); },
+        .mouseMove = [&host](int, int button, int x, int y) { Form_MouseMove(host, button, x, y); },
+        .mouseUp = [&host](int, int button, int x, int y) { Form_MouseUp(host, button, x, y); },
         .click = {},
         .doubleClick = {},
         .keyPress = {},

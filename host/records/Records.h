@@ -3,18 +3,45 @@
 #include "host/records/LineOrigins.h"
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // The records an OBJECT block fills, one table per block kind, numbered from
 // 1. Positions and sizes are pixels within frmMain's client area. Fields
 // carry their creation values.
 
 // An event script as its block stored it, with where each of its lines came
-// from.
-struct EventScript {
-    QString text;
-    LineOrigins origins;
+// from. Most events of most objects have no script, so the text and its
+// origins live behind one pointer, shared by the copies each run takes: a
+// record's absent scripts cost a pointer each.
+class EventScript {
+public:
+    EventScript() = default;
+    EventScript(QString text, LineOrigins origins)
+        : m_body(std::make_shared<const Body>(Body { std::move(text), std::move(origins) }))
+    {
+    }
 
-    bool isEmpty() const { return text.isEmpty(); }
+    const QString& text() const { return m_body ? m_body->text : NoText(); }
+    const LineOrigins& origins() const { return m_body ? m_body->origins : NoOrigins(); }
+    bool isEmpty() const { return text().isEmpty(); }
+
+private:
+    struct Body {
+        QString text;
+        LineOrigins origins;
+    };
+    static const QString& NoText()
+    {
+        static const QString none;
+        return none;
+    }
+    static const LineOrigins& NoOrigins()
+    {
+        static const LineOrigins none;
+        return none;
+    }
+
+    std::shared_ptr<const Body> m_body;
 };
 
 struct ButtonRecord {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <vector>
+#include <deque>
 
 class Control;
 
@@ -30,5 +30,6 @@ public:
     int count() const { return static_cast<int>(m_entries.size()); }
 
 private:
-    std::vector<ObjectEntry> m_entries;
+    // Grows without copying the entries made so far.
+    std::deque<ObjectEntry> m_entries;
 };

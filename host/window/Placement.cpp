@@ -38,16 +38,11 @@ void PlaceControl(Host& host, Control& control, const QString& name, const Place
 {
     NoteClamped(host, name, "LEFT", placement.left, ClampedPosition(placement.left));
     NoteClamped(host, name, "TOP", placement.top, ClampedPosition(placement.top));
-    if (placement.width) {
+    if (placement.width)
         NoteExtent(host, name, "WIDTH", *placement.width, &control);
-        control.setWidth(*placement.width);
-    }
-    if (placement.height) {
+    if (placement.height)
         NoteExtent(host, name, "HEIGHT", *placement.height, &control);
-        control.setHeight(*placement.height);
-    }
-    control.setLeft(placement.left);
-    control.setTop(placement.top);
+    control.setPlace(placement.left, placement.top, placement.width, placement.height);
 }
 
 void CheckFormEdge(Host& host, const char* property, int32_t twips, double twipsPerPixel)

@@ -61,7 +61,7 @@ public:
     QString pictureLocation() const override { return {}; }
     QImage picture() const override { return {}; }
     void setPicture(const QString&, const QImage&) override { }
-    void setEvents(ControlEvents) override { }
+    void setEvents(SharedControlEvents) override { }
 
     void Navigate(const QString& address) override;
     void GoBack() override;

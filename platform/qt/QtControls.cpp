@@ -45,52 +45,61 @@ bool ShowsPicture(ControlKind kind)
 
 } // namespace
 
+ControlEventSink::~ControlEventSink()
+{
+    if (m_control)
+        m_control->forgetWidget();
+}
+
+// The window's own sink has no control, nor has one whose control is gone.
+int ControlEventSink::index() const { return m_control ? m_control->index() : 0; }
+
 void ControlEventSink::mouseDown(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseDown)
-        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseDown)
+        events->mouseDown(index(), ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::mouseMove(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseMove)
-        handler(ButtonNumber(event.buttons()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseMove)
+        events->mouseMove(index(), ButtonNumber(event.buttons()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::mouseUp(const QMouseEvent& event) const
 {
-    if (const auto handler = m_events.mouseUp)
-        handler(ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
+    if (const SharedControlEvents events = m_events; events && events->mouseUp)
+        events->mouseUp(index(), ButtonNumber(event.button()), PositionOf(event).x(), PositionOf(event).y());
 }
 
 void ControlEventSink::click() const
 {
-    if (const auto handler = m_events.click)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->click)
+        events->click(index());
 }
 
 void ControlEventSink::doubleClick() const
 {
-    if (const auto handler = m_events.doubleClick)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->doubleClick)
+        events->doubleClick(index());
 }
 
 void ControlEventSink::mouseLeave() const
 {
-    if (const auto handler = m_events.mouseLeave)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->mouseLeave)
+        events->mouseLeave(index());
 }
 
 void ControlEventSink::keyPress(int keyAscii) const
 {
-    if (const auto handler = m_events.keyPress)
-        handler(keyAscii);
+    if (const SharedControlEvents events = m_events; events && events->keyPress)
+        events->keyPress(index(), keyAscii);
 }
 
 void ControlEventSink::textChanged() const
 {
-    if (const auto handler = m_events.textChanged)
-        handler();
+    if (const SharedControlEvents events = m_events; events && events->textChanged)
+        events->textChanged(index());
 }
 
 ButtonWidget::ButtonWidget(QWidget* parent)
@@ -98,7 +107,18 @@ ButtonWidget::ButtonWidget(QWidget* parent)
 {
     // Hover pictures need moves without a button held, as the system sends them.
     setMouseTracking(true);
-    connect(this, &QPushButton::clicked, this, [this] { m_events.click(); });
+}
+
+// Every click passes here once, whatever made it: the mouse, the space key,
+// a mnemonic, an accessibility client, click(). The button is drawn up
+// before the script runs, as it would be before the clicked signal, so a
+// script that waits shows no button held down; no connection per button is
+// needed.
+void ButtonWidget::nextCheckState()
+{
+    QPushButton::nextCheckState();
+    repaint();
+    m_events.click();
 }
 
 void ButtonWidget::mousePressEvent(QMouseEvent* event)
@@ -226,6 +246,25 @@ QtControl::QtControl(ControlKind kind, int index, QWidget* widget, ControlEventS
     , m_widget(widget)
     , m_events(&events)
 {
+    events.setControl(this);
+}
+
+QtControl::~QtControl()
+{
+    if (m_widget)
+        m_events->setControl(nullptr);
+}
+
+// The widget of each kind, as CreateWidgetControl makes it; nullptr for
+// the other kinds and once it has gone.
+QPushButton* QtControl::button() const { return ShowsCaption(m_kind) ? static_cast<QPushButton*>(m_widget) : nullptr; }
+
+QLineEdit* QtControl::edit() const { return m_kind == ControlKind::InputBox ? static_cast<QLineEdit*>(m_widget) : nullptr; }
+
+PictureWidget* QtControl::pictureBox() const
+{
+    const bool box = m_kind == ControlKind::GrfButton || m_kind == ControlKind::ShpButton;
+    return box ? static_cast<PictureWidget*>(m_widget) : nullptr;
 }
 
 int QtControl::left() const { return m_widget ? m_widget->x() : 0; }
@@ -258,12 +297,27 @@ void QtControl::setHeight(int pixels)
         m_widget->resize(m_widget->width(), ClampedExtent(pixels));
 }
 
+void QtControl::setPlace(int left, int top, std::optional<int> width, std::optional<int> height)
+{
+    if (!m_widget)
+        return;
+    const QPoint position(ClampedPosition(left), ClampedPosition(top));
+    if (!width && !height) {
+        m_widget->move(position);
+        return;
+    }
+    const QSize size(width ? ClampedExtent(*width) : m_widget->width(), height ? ClampedExtent(*height) : m_widget->height());
+    m_widget->setGeometry(QRect(position, size));
+}
+
 // The control's own visibility, whether or not frmMain is shown.
 bool QtControl::isVisible() const { return m_widget && !m_widget->isHidden(); }
 
+// A widget that already counts as shown, such as a new child of a window
+// that has not shown yet, is polished and shown with its window instead.
 void QtControl::setVisible(bool visible)
 {
-    if (m_widget)
+    if (m_widget && m_widget->isHidden() == visible)
         m_widget->setVisible(visible);
 }
 
@@ -273,75 +327,80 @@ void QtControl::setMask(const std::optional<QRegion>& region)
     if (m_widget) {
         if (region) {
             const LimitedRegion limited = LimitRegion(*region);
-            if (limited.simplified() && m_watch.regionSimplified)
-                m_watch.regionSimplified(limited.originalCount);
+            if (limited.simplified() && m_watch)
+                m_watch->regionSimplified(limited.originalCount);
             m_widget->setMask(WidgetMask(limited.region));
         } else {
             m_widget->clearMask();
         }
     }
-    if (m_watch.shapeChanged)
-        m_watch.shapeChanged();
+    if (m_watch)
+        m_watch->shapeChanged();
 }
 
 QRegion QtControl::pictureKeyPixels(QRgb key)
 {
+    if (!m_picture)
+        return {};
     key &= RGB_MASK;
-    const qint64 picture = m_picture.cacheKey();
-    for (const KeyPixels& kept : m_keyPixels) {
-        if (kept.picture == picture && kept.key == key)
-            return kept.pixels;
+    const qint64 picture = m_picture->image.cacheKey();
+    std::vector<KeyPixels>& kept = m_picture->keyPixels;
+    for (const KeyPixels& pixels : kept) {
+        if (pixels.picture == picture && pixels.key == key)
+            return pixels.pixels;
     }
-    if (m_keyPixels.size() == KeptKeyPixels)
-        m_keyPixels.erase(m_keyPixels.begin());
-    m_keyPixels.push_back(
-        { picture, key, RegionOfPixels(m_picture, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
-    return m_keyPixels.back().pixels;
+    if (kept.size() == KeptKeyPixels)
+        kept.erase(kept.begin());
+    kept.push_back(
+        { picture, key, RegionOfPixels(m_picture->image, [key](QRgb pixel) { return (pixel & RGB_MASK) == key; }).region });
+    return kept.back().pixels;
 }
 
 QString QtControl::caption() const
 {
-    const auto* button = dynamic_cast<const QPushButton*>(m_widget.data());
-    return button && ShowsCaption(m_kind) ? button->text() : QString();
+    const QPushButton* shown = button();
+    return shown ? shown->text() : QString();
 }
 
 void QtControl::setCaption(const QString& caption)
 {
-    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data()); button && ShowsCaption(m_kind))
-        button->setText(caption);
+    if (QPushButton* shown = button())
+        shown->setText(caption);
 }
 
 QString QtControl::text() const
 {
-    const auto* edit = dynamic_cast<const QLineEdit*>(m_widget.data());
-    return edit ? edit->text() : QString();
+    const QLineEdit* box = edit();
+    return box ? box->text() : QString();
 }
 
 void QtControl::setText(const QString& text)
 {
-    if (auto* edit = dynamic_cast<QLineEdit*>(m_widget.data()))
-        edit->setText(text);
+    if (QLineEdit* box = edit())
+        box->setText(text);
 }
 
 void QtControl::setPicture(const QString& location, const QImage& picture)
 {
     if (!ShowsPicture(m_kind))
         return;
-    m_pictureLocation = location;
-    m_picture = picture;
-    if (auto* button = dynamic_cast<QPushButton*>(m_widget.data())) {
-        button->setIcon(QPixmap::fromImage(picture));
-        button->setIconSize(picture.size());
-    } else if (auto* box = dynamic_cast<PictureWidget*>(m_widget.data())) {
+    if (!m_picture)
+        m_picture = std::make_unique<Picture>();
+    m_picture->location = location;
+    m_picture->image = picture;
+    if (QPushButton* shown = button()) {
+        shown->setIcon(QPixmap::fromImage(picture));
+        shown->setIconSize(picture.size());
+    } else if (PictureWidget* box = pictureBox()) {
         box->setPicture(picture);
         if (m_kind == ControlKind::ShpButton)
             box->resize(ClampedExtent(picture.width()), ClampedExtent(picture.height()));
     }
-    if (m_watch.shapeChanged)
-        m_watch.shapeChanged();
+    if (m_watch)
+        m_watch->shapeChanged();
 }
 
-void QtControl::setEvents(ControlEvents events)
+void QtControl::setEvents(SharedControlEvents events)
 {
     if (m_widget)
         m_events->setEvents(std::move(events));
@@ -375,7 +434,6 @@ std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidge
     case ControlKind::Browser:
         return nullptr;
     }
-    widget->hide();
     return std::make_unique<QtControl>(kind, index, widget, *events);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/Controls.h"
 #include <QImage>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRgb>
 #include <QWidget>
@@ -15,13 +14,21 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QtControl;
 
 // Passes a widget's mouse, click and key events to the handlers the host
-// attached. Each handler is copied before it runs, because a script it runs
-// may attach new handlers.
+// attached, with the instance number of the widget's control. The handlers
+// are held while one runs, because a script it runs may attach new ones.
 class ControlEventSink {
 public:
-    void setEvents(ControlEvents events) { m_events = std::move(events); }
+    ControlEventSink() = default;
+    ControlEventSink(const ControlEventSink&) = delete;
+    ControlEventSink& operator=(const ControlEventSink&) = delete;
+    // The widget that holds the sink is going: its control forgets it.
+    ~ControlEventSink();
+
+    void setEvents(SharedControlEvents events) { m_events = std::move(events); }
+    void setControl(QtControl* control) { m_control = control; }
 
     void mouseDown(const QMouseEvent& event) const;
     void mouseMove(const QMouseEvent& event) const;
@@ -33,11 +40,14 @@ public:
     void textChanged() const;
 
 private:
-    ControlEvents m_events;
+    int index() const;
+
+    SharedControlEvents m_events;
+    QtControl* m_control = nullptr;
 };
 
-// txtButton and tgrButton. The click comes from the button's clicked signal,
-// so the keyboard clicks it as the mouse does.
+// txtButton and tgrButton. The click comes from the step every click of a
+// push button takes, so the keyboard clicks it as the mouse does.
 class ButtonWidget : public QPushButton {
 public:
     explicit ButtonWidget(QWidget* parent);
@@ -49,6 +59,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void nextCheckState() override;
 
 private:
     ControlEventSink m_events;
@@ -102,6 +113,9 @@ std::optional<int> KeyAsciiOf(const QKeyEvent& event);
 class QtControl : public Control {
 public:
     QtControl(ControlKind kind, int index, QWidget* widget, ControlEventSink& events);
+    ~QtControl() override;
+    QtControl(const QtControl&) = delete;
+    QtControl& operator=(const QtControl&) = delete;
 
     ControlKind kind() const override { return m_kind; }
     int index() const override { return m_index; }
@@ -116,6 +130,7 @@ public:
     void setTop(int pixels) override;
     void setWidth(int pixels) override;
     void setHeight(int pixels) override;
+    void setPlace(int left, int top, std::optional<int> width, std::optional<int> height) override;
 
     bool isVisible() const override;
     void setVisible(bool visible) override;
@@ -127,48 +142,61 @@ public:
     void setCaption(const QString& caption) override;
     QString text() const override;
     void setText(const QString& text) override;
-    QString pictureLocation() const override { return m_pictureLocation; }
-    QImage picture() const override { return m_picture; }
+    QString pictureLocation() const override { return m_picture ? m_picture->location : QString(); }
+    QImage picture() const override { return m_picture ? m_picture->image : QImage(); }
     void setPicture(const QString& location, const QImage& picture) override;
 
-    void setEvents(ControlEvents events) override;
+    void setEvents(SharedControlEvents events) override;
 
     QWidget* widget() const { return m_widget; }
 
     // What the window that carries the control hears of it: its shape or
     // picture changed; a region given to it had more rectangles than a
-    // widget holds and was simplified.
+    // widget holds and was simplified. One watch serves all controls of a
+    // window and outlives them.
     struct Watch {
         std::function<void()> shapeChanged;
         std::function<void(std::size_t rectangles)> regionSimplified;
     };
-    void setWatch(Watch watch) { m_watch = std::move(watch); }
+    void setWatch(const Watch* watch) { m_watch = watch; }
+    // Called once as the widget goes.
+    void forgetWidget() { m_widget = nullptr; }
     // The pixels of the current picture that are exactly the colour, in
     // the control's pixels. Kept for the last few pictures, so that a
     // button going back and forth between its pictures finds them again.
     QRegion pictureKeyPixels(QRgb key);
 
 private:
+    QPushButton* button() const;
+    QLineEdit* edit() const;
+    PictureWidget* pictureBox() const;
+
     ControlKind m_kind;
     int m_index;
     int m_tag = 0;
-    QPointer<QWidget> m_widget;
+    // Null once the widget has gone (its event sink tells).
+    QWidget* m_widget;
     // Lives in the widget; reached only while the widget lives.
     ControlEventSink* m_events;
     std::optional<QRegion> m_mask;
-    QString m_pictureLocation;
-    QImage m_picture;
-    Watch m_watch;
+    const Watch* m_watch = nullptr;
     struct KeyPixels {
         qint64 picture;
         QRgb key;
         QRegion pixels;
     };
-    std::vector<KeyPixels> m_keyPixels;
+    // A picture button's picture, its location and its kept key pixels;
+    // a text button, which shows none, holds no room for them.
+    struct Picture {
+        QString location;
+        QImage image;
+        std::vector<KeyPixels> keyPixels;
+    };
+    std::unique_ptr<Picture> m_picture;
 };
 
-// A new hidden control of one of the widget kinds (not the browser) on the
-// parent widget.
+// A new control of one of the widget kinds (not the browser) on the parent
+// widget: hidden on a shown parent, shown with a parent that is not.
 std::unique_ptr<Control> CreateWidgetControl(ControlKind kind, int index, QWidget* parent);
 
 // The widget behind a control of one of the widget kinds; nullptr for a

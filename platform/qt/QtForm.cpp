@@ -751,8 +751,7 @@ QRegion QtForm::keyedRegion()
 void QtForm::watchControl(Control& control)
 {
     if (auto* widgetControl = dynamic_cast<QtControl*>(&control))
-        widgetControl->setWatch({ [this] { scheduleColorKey(); },
-            [this](std::size_t rectangles) { reportSimplified(QStringLiteral("control shape"), rectangles); } });
+        widgetControl->setWatch(&m_controlWatch);
 }
 
 // The offscreen platform has no stacking order of its windows.
@@ -921,33 +920,52 @@ std::optional<QCursor> QtForm::classCursor(CursorClass cursorClass) const
 void QtForm::setClassCursor(CursorClass cursorClass, const std::optional<QCursor>& cursor)
 {
     m_classCursors[static_cast<size_t>(cursorClass)] = cursor;
-    if (cursorClass == CursorClass::Form) {
-        if (m_widget)
-            cursor ? m_widget->setCursor(*cursor) : m_widget->unsetCursor();
+    if (cursorClass != CursorClass::Form) {
+        applyClassCursors();
         return;
     }
+    if (!m_widget)
+        return;
+    if (cursor)
+        setCursor(*cursor);
+    else
+        m_widget->unsetCursor();
+}
+
+void QtForm::applyClassCursors()
+{
     for (const std::unique_ptr<Control>& control : m_controls)
         applyClassCursor(*control);
 }
 
+// A control never shows its form's cursor: without a class cursor it shows
+// its own kind's. A control that would show the arrow it wants anyway,
+// taking it from a window without a cursor of its own, is spared the call
+// and the allocation it costs; it gets its cursor when the window gets one.
 void QtForm::applyClassCursor(Control& control)
 {
     const std::optional<CursorClass> cursorClass = CursorClassOf(control.kind());
     QWidget* widget = WidgetOf(control);
     if (!cursorClass || !widget)
         return;
-    // A control never shows its form's cursor: without a class cursor it
-    // shows its own kind's.
     const std::optional<QCursor>& cursor = m_classCursors[static_cast<size_t>(*cursorClass)];
-    widget->setCursor(cursor ? *cursor : OwnCursorOf(*cursorClass));
+    const QCursor wanted = cursor ? *cursor : OwnCursorOf(*cursorClass);
+    if (wanted.shape() == Qt::ArrowCursor && !widget->testAttribute(Qt::WA_SetCursor)
+        && !m_widget->testAttribute(Qt::WA_SetCursor))
+        return;
+    widget->setCursor(wanted);
 }
 
 QCursor QtForm::cursor() const { return m_widget ? m_widget->cursor() : QCursor(); }
 
 void QtForm::setCursor(const QCursor& cursor)
 {
-    if (m_widget)
-        m_widget->setCursor(cursor);
+    if (!m_widget)
+        return;
+    const bool controlsTookTheArrow = !m_widget->testAttribute(Qt::WA_SetCursor);
+    m_widget->setCursor(cursor);
+    if (controlsTookTheArrow)
+        applyClassCursors();
 }
 
 void QtForm::setPicture(const QImage& picture)
@@ -1044,7 +1062,7 @@ QImage QtForm::grabImage()
     return image;
 }
 
-Control* QtForm::createControl(ControlKind kind, int index)
+Control* QtForm::createControl(ControlKind kind, int index, ControlVisibility visibility)
 {
     if (!m_widget)
         return nullptr;
@@ -1055,7 +1073,8 @@ Control* QtForm::createControl(ControlKind kind, int index)
         control = CreateWidgetControl(kind, index, m_widget);
     if (!control)
         return nullptr;
-    control->setVisible(false);
+    if (visibility == ControlVisibility::Hidden)
+        control->setVisible(false);
     watchControl(*control);
     applyClassCursor(*control);
     m_clipSurfaceCovered = m_clipSurface != nullptr;
@@ -1066,7 +1085,7 @@ Control* QtForm::createControl(ControlKind kind, int index)
 void QtForm::setFormEvents(ControlEvents events)
 {
     if (m_widget)
-        m_widget->events().setEvents(std::move(events));
+        m_widget->events().setEvents(std::make_shared<const ControlEvents>(std::move(events)));
 }
 
 std::unique_ptr<Form> CreateForm(FormKind kind, const ScreenMetrics& metrics) { return std::make_unique<QtForm>(kind, metrics); }

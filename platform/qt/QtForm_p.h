@@ -153,7 +153,8 @@ public:
 
     QImage grabImage() override;
 
-    Control* createControl(ControlKind kind, int index) override;
+    using Form::createControl;
+    Control* createControl(ControlKind kind, int index, ControlVisibility visibility) override;
     void setFormEvents(ControlEvents events) override;
 
     QWidget* widget() const { return m_widget; }
@@ -181,6 +182,7 @@ private:
     void applyWidgetMask();
     void reportSimplified(const QString& what, std::size_t rectangles);
     void applyClassCursor(Control& control);
+    void applyClassCursors();
     void keepClipSurfaceOnTop();
     friend class FormEventFilter;
 
@@ -207,6 +209,10 @@ private:
     std::optional<QRegion> m_mask;
     QImage m_picture;
     std::function<void()> m_closeHandler;
+    // What every control tells of its shape; declared before the controls,
+    // which it outlives.
+    QtControl::Watch m_controlWatch { [this] { scheduleColorKey(); },
+        [this](std::size_t rectangles) { reportSimplified(QStringLiteral("control shape"), rectangles); } };
     std::vector<std::unique_ptr<Control>> m_controls;
     QImage m_alphaPicture;
     std::unique_ptr<CompositingWatch> m_compositing;

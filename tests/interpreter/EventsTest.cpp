@@ -79,7 +79,7 @@ QString Button(const QString& type, const QString& pictures, const QString& body
 // The scripts of the last records, field by field; "-" for an empty one.
 QString StoredScripts(const Host& host)
 {
-    auto shown = [](const EventScript& script) { return script.isEmpty() ? QStringLiteral("-") : script.text; };
+    auto shown = [](const EventScript& script) { return script.isEmpty() ? QStringLiteral("-") : script.text(); };
     const ButtonRecord& b = host.buttons.back();
     const InputBoxRecord& i = host.inputBoxes.back();
     const BrowserRecord& w = host.browsers.back();

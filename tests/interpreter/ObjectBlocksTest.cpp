@@ -478,27 +478,28 @@ TEST_F(ObjectBlocksTest, ControlsForwardTheirWidgetsEvents)
     std::vector<QString> seen;
     const auto recorder = [&seen](const QString& who, Control* control) {
         ControlEvents events;
-        events.mouseDown = [&seen, who](int b, int x, int y) {
+        events.mouseDown = [&seen, who](int, int b, int x, int y) {
             seen.push_back(QStringLiteral("%1 down %2 %3,%4").arg(who).arg(b).arg(x).arg(y));
         };
-        events.mouseUp = [&seen, who](int b, int x, int y) {
+        events.mouseUp = [&seen, who](int, int b, int x, int y) {
             seen.push_back(QStringLiteral("%1 up %2 %3,%4").arg(who).arg(b).arg(x).arg(y));
         };
-        events.mouseMove = [&seen, who](int b, int x, int y) {
+        events.mouseMove = [&seen, who](int, int b, int x, int y) {
             seen.push_back(QStringLiteral("%1 move %2 %3,%4").arg(who).arg(b).arg(x).arg(y));
         };
-        events.click = [&seen, who] { seen.push_back(who + " click"); };
-        events.doubleClick = [&seen, who] { seen.push_back(who + " doubleclick"); };
-        events.keyPress = [&seen, who, control](
-                              int key) { seen.push_back(QStringLiteral("%1 key %2 %3").arg(who).arg(key).arg(control->text())); };
-        control->setEvents(events);
+        events.click = [&seen, who](int) { seen.push_back(who + " click"); };
+        events.doubleClick = [&seen, who](int) { seen.push_back(who + " doubleclick"); };
+        events.keyPress = [&seen, who, control](int, int key) {
+            seen.push_back(QStringLiteral("%1 key %2 %3").arg(who).arg(key).arg(control->text()));
+        };
+        control->setEvents(std::make_shared<const ControlEvents>(events));
     };
     recorder("txt", m_host.txtButton[1]);
     recorder("grf", m_host.grfButton[1]);
     recorder("box", m_host.inputBox[1]);
     ControlEvents formEvents;
     formEvents.mouseDown
-        = [&seen](int b, int x, int y) { seen.push_back(QStringLiteral("form down %1 %2,%3").arg(b).arg(x).arg(y)); };
+        = [&seen](int, int b, int x, int y) { seen.push_back(QStringLiteral("form down %1 %2,%3").arg(b).arg(x).arg(y)); };
     m_host.frmMain->setFormEvents(formEvents);
 
     const auto mouse = [](QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {

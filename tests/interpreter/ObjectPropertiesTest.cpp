@@ -45,7 +45,7 @@ public:
     QString pictureLocation() const override { return {}; }
     QImage picture() const override { return {}; }
     void setPicture(const QString&, const QImage&) override { }
-    void setEvents(ControlEvents) override { }
+    void setEvents(SharedControlEvents) override { }
 
 private:
     ControlKind m_kind;

@@ -165,7 +165,6 @@ TEST(Cursors, AClassCursorHoldsForEveryObjectOfItsKinds)
     };
     for (const auto& [name, shape] : expected) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(window.widgetOf(name).testAttribute(Qt::WA_SetCursor));
         EXPECT_EQ(window.widgetOf(name).cursor().shape(), shape);
     }
     // Restored, each shows its own kind's cursor, never the form's.
@@ -173,6 +172,31 @@ TEST(Cursors, AClassCursorHoldsForEveryObjectOfItsKinds)
     for (const auto& [name, shape] : expected) {
         SCOPED_TRACE(name);
         EXPECT_EQ(window.widgetOf(name).cursor().shape(), name == std::string("box") ? Qt::IBeamCursor : Qt::ArrowCursor);
+    }
+}
+
+// Objects made before the form shows a cursor of its own, a system one or
+// an animated file, and objects made while it shows one, show their kinds'
+// cursors, and keep them through the form's later cursors.
+TEST(Cursors, ObjectsMadeBeforeOrUnderAFormCursorShowTheirOwn)
+{
+    CursorHost window;
+    Host& host = window.host;
+    window.write("red.ani", AniFile({ CurFile(Qt::red, QPoint(1, 1)), CurFile(Qt::green, QPoint(1, 1)) }));
+    parseContent(host, "OBJECT BUTTON\nNAME before\nENDOBJECT\n");
+    for (const char* formCursor : { "32649", "'red.ani'" }) {
+        SCOPED_TRACE(formCursor);
+        const QString made = QStringLiteral("made%1").arg(host.buttonCount() + 1);
+        parseContent(host,
+            QStringLiteral("SETFORMCURSOR %1\nOBJECT BUTTON\nNAME %2\nENDOBJECT\nOBJECT INPUTBOX\nNAME %2box\nENDOBJECT\n")
+                .arg(QLatin1String(formCursor), made));
+        for (const char* later : { "", "SETFORMCURSOR ZEL.MPDefault\nSETFORMCURSOR 32515" }) {
+            parseContent(host, QLatin1String(later));
+            EXPECT_EQ(window.widgetOf("before").cursor().shape(), Qt::ArrowCursor) << later;
+            EXPECT_EQ(window.widgetOf(made).cursor().shape(), Qt::ArrowCursor) << later;
+            EXPECT_EQ(window.widgetOf(made + "box").cursor().shape(), Qt::IBeamCursor) << later;
+        }
+        parseContent(host, "SETFORMCURSOR ZEL.MPDefault");
     }
 }
 

@@ -126,11 +126,11 @@ QJsonObject RecordJson(const ButtonRecord& record)
         { "overBitmap", record.overBitmap },
         { "shaped", record.shaped },
         { "visible", record.visible },
-        { "clickScript", record.clickScript.text },
-        { "doubleClickScript", record.doubleClickScript.text },
-        { "mouseDownScript", record.mouseDownScript.text },
-        { "mouseUpScript", record.mouseUpScript.text },
-        { "mouseOverScript", record.mouseOverScript.text },
+        { "clickScript", record.clickScript.text() },
+        { "doubleClickScript", record.doubleClickScript.text() },
+        { "mouseDownScript", record.mouseDownScript.text() },
+        { "mouseUpScript", record.mouseUpScript.text() },
+        { "mouseOverScript", record.mouseOverScript.text() },
     };
 }
 
@@ -144,7 +144,7 @@ QJsonObject RecordJson(const InputBoxRecord& record)
         { "height", record.height },
         { "text", record.text },
         { "visible", record.visible },
-        { "changedScript", record.changedScript.text },
+        { "changedScript", record.changedScript.text() },
     };
 }
 
@@ -163,8 +163,8 @@ QJsonObject RecordJson(const BrowserRecord& record)
         { "width", record.width },
         { "height", record.height },
         { "visible", record.visible },
-        { "beforeNavigateScript", record.beforeNavigateScript.text },
-        { "afterNavigateScript", record.afterNavigateScript.text },
+        { "beforeNavigateScript", record.beforeNavigateScript.text() },
+        { "afterNavigateScript", record.afterNavigateScript.text() },
     };
 }
 
