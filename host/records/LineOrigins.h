@@ -36,7 +36,7 @@ public:
         const int line = count() + 1;
         if (!m_runs.empty()) {
             Run& last = m_runs.back();
-            if (last.file == origin.file && origin.number != 0 && last.firstNumber != 0
+            if (SameFile(last.file, origin.file) && origin.number != 0 && last.firstNumber != 0
                 && origin.number - last.firstNumber == line - last.firstLine) {
                 last.lastLine = line;
                 return;
@@ -59,6 +59,12 @@ public:
     int count() const { return m_runs.empty() ? 0 : m_runs.back().lastLine; }
 
 private:
+    // The lines of one file share its location's text: no compare each line.
+    static bool SameFile(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     struct Run {
         QString file;
         int firstLine;
