@@ -227,7 +227,8 @@ void ExpandDirective(Host& host, const QString& raw, const LineOrigin& origin, A
         IncludeDocument(host, ResolveLocation(host, argument), assembly);
 }
 
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+// Most characters are above CR: one comparison tells them.
+bool IsLineBreak(QChar c) { return c.unicode() <= u'\r' && (c == QLatin1Char('\r') || c == QLatin1Char('\n')); }
 
 bool StartsAsDirective(QStringView line)
 {

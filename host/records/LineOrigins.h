@@ -31,13 +31,14 @@ public:
     // The origin of the next line; a whole text takes no further lines.
     void append(const LineOrigin& origin)
     {
-        if (count() == std::numeric_limits<int>::max())
+        const int lines = count();
+        if (lines == std::numeric_limits<int>::max())
             return;
-        const int line = count() + 1;
+        const int line = lines + 1;
         if (!m_runs.empty()) {
             Run& last = m_runs.back();
-            if (SameFile(last.file, origin.file) && origin.number != 0 && last.firstNumber != 0
-                && origin.number - last.firstNumber == line - last.firstLine) {
+            if (origin.number != 0 && last.firstNumber != 0 && origin.number - last.firstNumber == line - last.firstLine
+                && SameFile(last.file, origin.file)) {
                 last.lastLine = line;
                 return;
             }
