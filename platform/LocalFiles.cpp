@@ -1,5 +1,6 @@
 #include "platform/LocalFiles.h"
 
+#include "platform/MemoryPages.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +147,7 @@ std::optional<QString> ReadValidUtf8Pieces(QFile& file)
     QByteArray piece(TextPieceSize, Qt::Uninitialized);
     QString text;
     text.reserve(file.size());
+    PrepareForWriting(text.data(), size_t(text.capacity()) * sizeof(QChar));
     qsizetype carried = 0;
     for (QStringDecoder* decoder = &first;; decoder = &later) {
         const qint64 count = file.read(piece.data() + carried, piece.size() - carried);
