@@ -143,7 +143,7 @@ private:
         return rest.size() >= end + LineEnd.size() && rest[end] == QLatin1Char('\r') && rest[end + 1] == QLatin1Char('\n');
     }
 
-    void copySharedPart()
+    Q_NEVER_INLINE void copySharedPart()
     {
         m_text.reserve(m_source.size());
         m_text.append(QStringView(m_source).first(m_shared));
@@ -239,22 +239,40 @@ bool StartsAsDirective(QStringView line)
 }
 
 // A line of an included file that would carry the text past its limit stops
-// the assembly; the top document's own lines always load. A line keeps its
-// origin as the interpreter will split the text: an empty line disappears
-// there, unless it is the first.
+// the assembly, named at that line.
+Q_NEVER_INLINE bool IncludedLineFits(Host& host, QStringView line, const LineOrigin& origin, Assembly& assembly)
+{
+    if (assembly.stopped)
+        return false;
+    if (assembly.text.size() + line.size() + LineEnd.size() <= host.documentLimits.characters)
+        return true;
+    StopAssembly(
+        host, assembly, host.includeStack.back(), QStringLiteral("%1 characters").arg(host.documentLimits.characters), origin);
+    return false;
+}
+
+// The top document's own lines always load. A line keeps its origin as the
+// interpreter will split the text: an empty line disappears there, unless
+// it is the first.
 void AppendLine(Host& host, QStringView line, const LineOrigin& origin, Assembly& assembly)
 {
-    const bool included = assembly.depth > 1;
-    if (included && assembly.stopped)
+    if (assembly.depth > 1 && !IncludedLineFits(host, line, origin, assembly))
         return;
-    if (included && assembly.text.size() + line.size() + LineEnd.size() > host.documentLimits.characters) {
-        StopAssembly(host, assembly, host.includeStack.back(),
-            QStringLiteral("%1 characters").arg(host.documentLimits.characters), origin);
-        return;
-    }
     if (!line.isEmpty() || assembly.text.isEmpty())
         assembly.origins.append(origin);
     assembly.text.appendLine(line);
+}
+
+// Where the line that starts at begin ends: at its first CR or LF, or at
+// the end of the text.
+qsizetype EndOfLineFrom(QStringView text, qsizetype begin)
+{
+    const QChar* const start = text.data();
+    const QChar* const end = start + text.size();
+    const QChar* at = start + begin;
+    while (at != end && !IsLineBreak(*at))
+        ++at;
+    return at - start;
 }
 
 // Line breaks as an editor counts them: CR LF is one, a lone CR or LF one.
@@ -279,9 +297,7 @@ void AssembleLines(Host& host, const QString& location, const QString& text, Ass
     while (begin < all.size()) {
         for (; begin < all.size() && IsLineBreak(all.at(begin)); ++begin)
             origin.number += CountBreak(all, begin);
-        qsizetype end = begin;
-        while (end < all.size() && !IsLineBreak(all.at(end)))
-            ++end;
+        const qsizetype end = EndOfLineFrom(all, begin);
         if (end > begin) {
             const QStringView line = all.sliced(begin, end - begin);
             if (StartsAsDirective(line))
