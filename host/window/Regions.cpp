@@ -80,6 +80,7 @@ private:
             differs[0] |= (row[x] & m_compareMask) ^ m_cutAway;
         return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
     }
+
     QRgb word(int x, int y) const { return row(y)[x] & m_compareMask; }
 
     QImage m_pixels;
