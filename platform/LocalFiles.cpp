@@ -1,5 +1,6 @@
 #include "platform/LocalFiles.h"
 
+#include "platform/MemoryPages.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -115,6 +117,59 @@ std::optional<QString> DecodeValidUtf8(QByteArrayView bytes)
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
+// A text file is read and decoded in pieces of this size, so that a large
+// one is never held as its bytes and its text at once.
+constexpr qsizetype TextPieceSize = 64 * 1024;
+
+// How many bytes at the end of a piece begin a UTF-8 sequence that only the
+// next piece completes: they are decoded with that piece.
+qsizetype UnfinishedSequence(QByteArrayView piece)
+{
+    const qsizetype size = piece.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(piece[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// The file's text when it is valid UTF-8 from its start on (a BOM dropped);
+// nullopt at the first broken sequence or when it cannot be read. The
+// decoder of the first piece drops a BOM at its start, as DecodeText does
+// after the one that marks the file; the later pieces keep every character.
+std::optional<QString> ReadValidUtf8Pieces(QFile& file)
+{
+    QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder later(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QByteArray piece(TextPieceSize, Qt::Uninitialized);
+    QString text;
+    text.reserve(file.size());
+    PrepareForWriting(text.data(), size_t(text.capacity()) * sizeof(QChar));
+    qsizetype carried = 0;
+    for (QStringDecoder* decoder = &first;; decoder = &later) {
+        const qint64 count = file.read(piece.data() + carried, piece.size() - carried);
+        if (count < 0)
+            return std::nullopt;
+        QByteArrayView bytes(piece.constData(), carried + count);
+        const qsizetype unfinished = count == 0 ? 0 : UnfinishedSequence(bytes);
+        if (decoder == &first && bytes.startsWith(Utf8Bom))
+            bytes = bytes.sliced(3);
+        const qsizetype at = text.size();
+        text.resize(at + bytes.size());
+        const QChar* end = decoder->appendToBuffer(text.data() + at, bytes.first(bytes.size() - unfinished));
+        text.resize(end - text.constData());
+        if (decoder->hasError())
+            return std::nullopt;
+        if (count == 0)
+            return text;
+        std::memmove(piece.data(), bytes.constData() + bytes.size() - unfinished, size_t(unfinished));
+        carried = unfinished;
+    }
+}
+
 // Tries this many random names before giving up: a clash means someone
 // else's file is there, and a few tries get past any that chance made.
 constexpr int TemporaryNameAttempts = 16;
@@ -179,15 +234,25 @@ bool IsPlainLocalFile(const QString& path)
     return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
-std::optional<QByteArray> ReadLocalFile(const QString& path, qint64 limit)
+namespace {
+
+// Only regular files: a folder has no bytes, and a pipe or device could
+// block the reader forever.
+bool OpenRegularFile(const QString& path, QFile& file)
 {
     const QString mapped = MapLocalPath(path);
-    // Only regular files: a folder has no bytes, and a pipe or device could
-    // block the reader forever.
     if (mapped.isEmpty() || !QFileInfo(mapped).isFile())
-        return std::nullopt;
-    QFile file(mapped);
-    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    file.setFileName(mapped);
+    return file.open(QIODevice::ReadOnly);
+}
+
+}
+
+std::optional<QByteArray> ReadLocalFile(const QString& path, qint64 limit)
+{
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return std::nullopt;
     // One byte past the limit tells a file that is too large, whatever its
     // size said before it was opened.
@@ -212,10 +277,19 @@ QString DecodeText(const QByteArray& bytes)
 
 std::optional<QString> ReadLocalTextFile(const QString& path)
 {
-    const auto bytes = ReadLocalFile(path);
-    if (!bytes)
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return std::nullopt;
-    return DecodeText(*bytes);
+    if (std::optional<QString> text = ReadValidUtf8Pieces(file))
+        return text;
+    // Not UTF-8 throughout, or marked so with a broken sequence: decoded
+    // from its whole bytes.
+    if (file.error() != QFileDevice::NoError || !file.seek(0))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return DecodeText(bytes);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, SyncToDisk sync, mode_t mode)

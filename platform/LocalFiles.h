@@ -23,7 +23,8 @@ std::optional<QByteArray> ReadLocalFile(const QString& path, qint64 limit = -1);
 // otherwise Windows-1252.
 QString DecodeText(const QByteArray& bytes);
 
-// ReadLocalFile followed by DecodeText.
+// ReadLocalFile followed by DecodeText, without holding the file's bytes
+// and its text at once.
 std::optional<QString> ReadLocalTextFile(const QString& path);
 
 // Whether a write must have reached the disk before it counts as done (a

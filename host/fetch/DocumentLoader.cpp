@@ -96,10 +96,70 @@ QString IncludeArgument(Host& host, const QString& raw, const QString& directive
     }
 }
 
+// The assembled text. While it equals the start of the top document's own
+// text (lines ended by CR LF, nothing left out or put in, as in most
+// scripts), it is held as that text and a length, so a large script is kept
+// once instead of being copied line by line; the first line that differs
+// copies what came before it.
+class AssembledText {
+public:
+    // The top document's text, before its lines are appended.
+    void share(QString source) { m_source = std::move(source); }
+    const QString& source() const { return m_source; }
+
+    qsizetype size() const { return m_copied ? m_text.size() : m_shared; }
+    bool isEmpty() const { return size() == 0; }
+
+    // The line and its CR LF.
+    void appendLine(QStringView line)
+    {
+        if (!m_copied && continuesSource(line)) {
+            m_shared += line.size() + LineEnd.size();
+            return;
+        }
+        if (!m_copied)
+            copySharedPart();
+        m_text.append(line);
+        m_text.append(LineEnd);
+    }
+
+    QString take()
+    {
+        if (m_copied)
+            return std::move(m_text);
+        m_source.truncate(m_shared);
+        return std::move(m_source);
+    }
+
+private:
+    // A line that is the source's next one, followed there by CR LF, keeps
+    // the text equal to the source's start.
+    bool continuesSource(QStringView line) const
+    {
+        const QStringView rest = QStringView(m_source).sliced(m_shared);
+        if (!line.isEmpty() && line.constData() != rest.constData())
+            return false;
+        const qsizetype end = line.size();
+        return rest.size() >= end + LineEnd.size() && rest[end] == QLatin1Char('\r') && rest[end + 1] == QLatin1Char('\n');
+    }
+
+    Q_NEVER_INLINE void copySharedPart()
+    {
+        m_text.reserve(m_source.size());
+        m_text.append(QStringView(m_source).first(m_shared));
+        m_copied = true;
+    }
+
+    QString m_source;
+    qsizetype m_shared = 0;
+    QString m_text;
+    bool m_copied = false;
+};
+
 // The text one LoadDocument call assembles, where its lines came from, and
 // how far it is within its limits.
 struct Assembly {
-    QString text;
+    AssembledText text;
     LineOrigins origins;
     int includes = 0;
     // How many documents are open: 1 while the top one loads its own lines.
@@ -167,7 +227,8 @@ void ExpandDirective(Host& host, const QString& raw, const LineOrigin& origin, A
         IncludeDocument(host, ResolveLocation(host, argument), assembly);
 }
 
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+// Most characters are above CR: one comparison tells them.
+bool IsLineBreak(QChar c) { return c.unicode() <= u'\r' && (c == QLatin1Char('\r') || c == QLatin1Char('\n')); }
 
 bool StartsAsDirective(QStringView line)
 {
@@ -178,23 +239,40 @@ bool StartsAsDirective(QStringView line)
 }
 
 // A line of an included file that would carry the text past its limit stops
-// the assembly; the top document's own lines always load. A line keeps its
-// origin as the interpreter will split the text: an empty line disappears
-// there, unless it is the first.
+// the assembly, named at that line.
+Q_NEVER_INLINE bool IncludedLineFits(Host& host, QStringView line, const LineOrigin& origin, Assembly& assembly)
+{
+    if (assembly.stopped)
+        return false;
+    if (assembly.text.size() + line.size() + LineEnd.size() <= host.documentLimits.characters)
+        return true;
+    StopAssembly(
+        host, assembly, host.includeStack.back(), QStringLiteral("%1 characters").arg(host.documentLimits.characters), origin);
+    return false;
+}
+
+// The top document's own lines always load. A line keeps its origin as the
+// interpreter will split the text: an empty line disappears there, unless
+// it is the first.
 void AppendLine(Host& host, QStringView line, const LineOrigin& origin, Assembly& assembly)
 {
-    const bool included = assembly.depth > 1;
-    if (included && assembly.stopped)
+    if (assembly.depth > 1 && !IncludedLineFits(host, line, origin, assembly))
         return;
-    if (included && assembly.text.size() + line.size() + LineEnd.size() > host.documentLimits.characters) {
-        StopAssembly(host, assembly, host.includeStack.back(),
-            QStringLiteral("%1 characters").arg(host.documentLimits.characters), origin);
-        return;
-    }
     if (!line.isEmpty() || assembly.text.isEmpty())
         assembly.origins.append(origin);
-    assembly.text.append(line);
-    assembly.text.append(LineEnd);
+    assembly.text.appendLine(line);
+}
+
+// Where the line that starts at begin ends: at its first CR or LF, or at
+// the end of the text.
+qsizetype EndOfLineFrom(QStringView text, qsizetype begin)
+{
+    const QChar* const start = text.data();
+    const QChar* const end = start + text.size();
+    const QChar* at = start + begin;
+    while (at != end && !IsLineBreak(*at))
+        ++at;
+    return at - start;
 }
 
 // Line breaks as an editor counts them: CR LF is one, a lone CR or LF one.
@@ -211,21 +289,21 @@ void AssembleLines(Host& host, const QString& location, const QString& text, Ass
 {
     const QStringView all(text);
     qsizetype begin = 0;
-    int number = 1;
+    // One origin whose number follows the lines: the location is not copied
+    // for each of them.
+    LineOrigin origin { location, 1 };
     if (!all.isEmpty() && IsLineBreak(all.front()))
-        AppendLine(host, QStringView(), { location, number }, assembly);
+        AppendLine(host, QStringView(), origin, assembly);
     while (begin < all.size()) {
         for (; begin < all.size() && IsLineBreak(all.at(begin)); ++begin)
-            number += CountBreak(all, begin);
-        qsizetype end = begin;
-        while (end < all.size() && !IsLineBreak(all.at(end)))
-            ++end;
+            origin.number += CountBreak(all, begin);
+        const qsizetype end = EndOfLineFrom(all, begin);
         if (end > begin) {
             const QStringView line = all.sliced(begin, end - begin);
             if (StartsAsDirective(line))
-                ExpandDirective(host, line.toString(), { location, number }, assembly);
+                ExpandDirective(host, line.toString(), origin, assembly);
             else
-                AppendLine(host, line, { location, number }, assembly);
+                AppendLine(host, line, origin, assembly);
         }
         begin = end;
     }
@@ -244,9 +322,12 @@ void LoadInto(Host& host, const QString& location, Assembly& assembly)
         ShowReadError(host.platform.messages, location);
         return;
     }
-    if (assembly.depth == 1)
-        assembly.text.reserve(text->size());
-    AssembleLines(host, location, *text, assembly);
+    if (assembly.depth > 1) {
+        AssembleLines(host, location, *text, assembly);
+        return;
+    }
+    assembly.text.share(std::move(*text));
+    AssembleLines(host, location, assembly.text.source(), assembly);
 }
 
 }
@@ -262,5 +343,5 @@ QString LoadDocument(Host& host, const QString& location, LineOrigins& origins)
     Assembly assembly;
     LoadInto(host, location, assembly);
     origins = std::move(assembly.origins);
-    return std::move(assembly.text);
+    return assembly.text.take();
 }

@@ -6,9 +6,12 @@
 #include "host/fetch/RemoteResource.h"
 #include "host/script/ScriptError.h"
 #include "platform/LocalFiles.h"
+#include "platform/MemoryPages.h"
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -38,17 +41,71 @@ QByteArray KnownFormat(const QByteArray& head)
 }
 
 // The content decides the format, as the system's picture loader does,
-// whatever the name says. A null image leaves the reason in error.
-QImage DecodePicture(QIODevice& device, QString& error)
+// whatever the name says.
+void ChooseFormat(QImageReader& reader, const QByteArray& format)
 {
-    QImageReader reader(&device);
-    const QByteArray format = KnownFormat(device.peek(8));
     if (format.isEmpty()) {
         reader.setDecideFormatFromContent(true);
     } else {
         reader.setFormat(format);
         reader.setAutoDetectImageFormat(false);
     }
+}
+
+// A bitmap's image is made ready from its header at most this large: a
+// header that claims far more than its file holds makes the decode touch
+// no more memory than this, and no more than the reader would allocate.
+qint64 LargestPreparedImage()
+{
+    constexpr qint64 Largest = 64 * 1024 * 1024;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limit > 0 ? std::min(Largest, limit) : Largest;
+}
+
+// The image that the header of a bitmap announces, its pages ready for the
+// decoder to write; null when the header tells no image within the limit.
+QImage PreparedImage(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    const qint64 bytes = qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    if (bytes > LargestPreparedImage())
+        return QImage();
+    QImage image(size, format);
+    if (!image.isNull())
+        PrepareForWriting(image.bits(), size_t(image.sizeInBytes()));
+    return image;
+}
+
+// A bitmap, the usual skin, decodes into an image made ready from its
+// header, which the reader fills in place instead of allocating its own and
+// taking the pages of a few megabytes one fault at a time. Nothing when
+// that cannot be done or the decode fails: the ordinary decode then gives
+// the picture or the reason.
+std::optional<QImage> DecodeBitmapInPlace(QIODevice& device, const QByteArray& format)
+{
+    if (format != "bmp")
+        return std::nullopt;
+    QImageReader reader(&device);
+    ChooseFormat(reader, format);
+    QImage picture = PreparedImage(reader);
+    if (picture.isNull() || !reader.read(&picture))
+        return std::nullopt;
+    return picture;
+}
+
+// A null image leaves the reason in error.
+QImage DecodePicture(QIODevice& device, QString& error)
+{
+    const QByteArray format = KnownFormat(device.peek(8));
+    const qint64 start = device.pos();
+    if (std::optional<QImage> picture = DecodeBitmapInPlace(device, format))
+        return *picture;
+    device.seek(start);
+    QImageReader reader(&device);
+    ChooseFormat(reader, format);
     QImage picture = reader.read();
     if (picture.isNull())
         error = reader.errorString();

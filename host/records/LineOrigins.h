@@ -31,18 +31,16 @@ public:
     // The origin of the next line; a whole text takes no further lines.
     void append(const LineOrigin& origin)
     {
-        if (count() == std::numeric_limits<int>::max())
-            return;
-        const int line = count() + 1;
         if (!m_runs.empty()) {
             Run& last = m_runs.back();
-            if (last.file == origin.file && origin.number != 0 && last.firstNumber != 0
-                && origin.number - last.firstNumber == line - last.firstLine) {
-                last.lastLine = line;
+            if (last.lastLine == std::numeric_limits<int>::max())
+                return;
+            if (continuesRun(last, origin)) {
+                ++last.lastLine;
                 return;
             }
         }
-        m_runs.push_back({ origin.file, line, line, origin.number });
+        startRun(origin);
     }
 
     // Line n, 1-based; {"", 0} for a line the table does not hold.
@@ -65,5 +63,26 @@ private:
         int lastLine;
         int firstNumber;
     };
+
+    // Out of the way of the lines that continue a run, most of them.
+    Q_NEVER_INLINE void startRun(const LineOrigin& origin)
+    {
+        const int line = count() + 1;
+        m_runs.push_back({ origin.file, line, line, origin.number });
+    }
+
+    // The next line of the run's file, numbered on from its last line.
+    static bool continuesRun(const Run& run, const LineOrigin& origin)
+    {
+        return origin.number != 0 && run.firstNumber != 0 && origin.number - run.firstNumber == run.lastLine + 1 - run.firstLine
+            && SameFile(run.file, origin.file);
+    }
+
+    // The lines of one file share its location's text: no compare each line.
+    static bool SameFile(const QString& a, const QString& b)
+    {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+
     std::vector<Run> m_runs;
 };

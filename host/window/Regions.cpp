@@ -39,6 +39,8 @@ public:
     {
         for (int y = 0; y < m_height; ++y) {
             const QRgb* row = this->row(y);
+            if (!holdsShape(row))
+                continue;
             for (int x = 0; x < m_width; ++x) {
                 if ((row[x] & m_compareMask) != m_cutAway)
                     return OutlinePoint { x, y };
@@ -62,6 +64,23 @@ private:
     }
 
     const QRgb* row(int y) const { return reinterpret_cast<const QRgb*>(m_bits + y * m_stride); }
+
+    // A picture of one colour is all cut away, and many skins begin with
+    // rows of it: those are passed with four pixels a step and no branch
+    // for each, so such a picture costs a small part of a pixel-by-pixel scan.
+    bool holdsShape(const QRgb* row) const
+    {
+        std::array<QRgb, 4> differs {};
+        int x = 0;
+        for (; x + 4 <= m_width; x += 4) {
+            for (int lane = 0; lane < 4; ++lane)
+                differs[lane] |= (row[x + lane] & m_compareMask) ^ m_cutAway;
+        }
+        for (; x < m_width; ++x)
+            differs[0] |= (row[x] & m_compareMask) ^ m_cutAway;
+        return (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
+    }
+
     QRgb word(int x, int y) const { return row(y)[x] & m_compareMask; }
 
     QImage m_pixels;

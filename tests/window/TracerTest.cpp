@@ -111,6 +111,21 @@ TEST(TraceOutline, ComparesAlphaOnlyWhereThePictureHasAnAlphaChannel)
     }
 }
 
+// A lone shape pixel is found wherever it stands in its row: among the
+// pixels that are compared four at a time and among those left at the end.
+TEST(TraceOutline, FindsALonePixelAnywhereInItsRow)
+{
+    for (int width = 1; width <= 9; ++width) {
+        for (int x = 0; x < width; ++x) {
+            SCOPED_TRACE(std::to_string(width) + " wide, pixel at " + std::to_string(x));
+            QImage picture(width, 2, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            picture.setPixel(x, 1, qRgb(0, 0, 0));
+            EXPECT_EQ(Describe(TraceOutline(picture)), Describe({ { x, 1 }, { x, 1 } }));
+        }
+    }
+}
+
 // The polygon region covers pixel areas: a vertex at a pixel position is the
 // top-left corner of that pixel, so a shape loses its last column and row.
 TEST(RegionFromOutline, CoversTheAreaInsideTheTracedPolygon)
