@@ -1,5 +1,6 @@
 #include "host/fetch/DocumentLoader.h"
 
+#include "common/ControlCharacters.h"
 #include "host/Host.h"
 #include "host/fetch/Cache.h"
 #include "host/fetch/Locations.h"
@@ -75,13 +76,6 @@ std::optional<QString> ReadRemoteDocument(Host& host, const QString& location)
     if (!cached)
         return std::nullopt;
     return DecodeText(*cached);
-}
-
-// The trimmed line without its comment: what decides whether a line is a
-// "%" line.
-QString DirectivePart(const QString& raw)
-{
-    return TrimBlanks(StripComment(TrimBlanks(raw), QLatin1Char('#'), QStringLiteral("\"")));
 }
 
 // The file named by a %INCLUDE line, "" when it names none. An operand
@@ -211,24 +205,33 @@ void IncludeDocument(Host& host, const QString& location, Assembly& assembly)
     LoadInto(host, location, assembly);
 }
 
+// The directive a "%" line holds: its statement when that is %INCLUDE in
+// any case, else "" (every other "%" line adds nothing). Only an include
+// is copied out of the line.
+QString IncludeDirective(QStringView raw)
+{
+    const QStringView directive = StatementText(raw);
+    if (!directive.startsWith(QLatin1Char('%')))
+        return QString();
+    int position = 1;
+    QString buffer;
+    if (!IsKeyword(NextUpperTokenView(directive, position, buffer), QLatin1String("%INCLUDE")))
+        return QString();
+    return directive.toString();
+}
+
 // A "%" line: the included text for %INCLUDE, nothing for every other one.
 // What goes wrong while it is read or its file loads names the line.
-void ExpandDirective(Host& host, const QString& raw, const LineOrigin& origin, Assembly& assembly)
+void ExpandDirective(Host& host, QStringView raw, const LineOrigin& origin, Assembly& assembly)
 {
-    const QString directive = DirectivePart(raw);
-    if (!directive.startsWith(QLatin1Char('%')))
-        return;
-    int position = 1;
-    if (NextToken(directive, position).toUpper() != QLatin1String("%INCLUDE"))
+    const QString directive = IncludeDirective(raw);
+    if (directive.isEmpty())
         return;
     const ScriptLineScope naming(host, directive, origin);
-    const QString argument = IncludeArgument(host, raw, directive);
+    const QString argument = IncludeArgument(host, raw.toString(), directive);
     if (!argument.isEmpty())
         IncludeDocument(host, ResolveLocation(host, argument), assembly);
 }
-
-// Most characters are above CR: one comparison tells them.
-bool IsLineBreak(QChar c) { return c.unicode() <= u'\r' && (c == QLatin1Char('\r') || c == QLatin1Char('\n')); }
 
 bool StartsAsDirective(QStringView line)
 {
@@ -264,14 +267,14 @@ void AppendLine(Host& host, QStringView line, const LineOrigin& origin, Assembly
 }
 
 // Where the line that starts at begin ends: at its first CR or LF, or at
-// the end of the text.
+// the end of the text. Characters above CR are passed four at a time.
 qsizetype EndOfLineFrom(QStringView text, qsizetype begin)
 {
     const QChar* const start = text.data();
     const QChar* const end = start + text.size();
-    const QChar* at = start + begin;
+    const QChar* at = FirstControlCharacter(start + begin, end);
     while (at != end && !IsLineBreak(*at))
-        ++at;
+        at = FirstControlCharacter(at + 1, end);
     return at - start;
 }
 
@@ -301,7 +304,7 @@ void AssembleLines(Host& host, const QString& location, const QString& text, Ass
         if (end > begin) {
             const QStringView line = all.sliced(begin, end - begin);
             if (StartsAsDirective(line))
-                ExpandDirective(host, line.toString(), origin, assembly);
+                ExpandDirective(host, line, origin, assembly);
             else
                 AppendLine(host, line, origin, assembly);
         }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/ControlCharacters.h"
 #include "host/records/LineOrigins.h"
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <utility>
+#include <limits>
 #include <vector>
 
 class Host;
@@ -33,21 +34,32 @@ struct ParseState {
     QString alphaBitmap;
     bool shapeApplied = false;
 
-    // The text, tabs made blanks, and where its lines lie, found once; a line is
-    // copied out only when it is read, so a large script is held once.
+    // The text, tabs made blanks, and where its lines start, found once; a
+    // line is copied out only when it is read, so a large script is held
+    // once. A line ends before the line breaks that precede the next start
+    // (the last entry is the text's end), so four bytes a line suffice.
     // Statements that read lines of their own (PRELOAD IMAGES) leave
     // lineNumber on the last line they consumed.
     QString text;
-    std::vector<std::pair<qsizetype, qsizetype>> lines; // start, length
+    std::vector<quint32> lineStarts;
     int lineNumber = 1;
     int lineCount = 0;
     LineOrigins origins;
+    // The longest text whose offsets the table holds and whose lines an int
+    // counts. A fetched script is bounded far below (its transfer's size, an
+    // assembly's characters), but a local file's own lines are not:
+    // parseContent refuses a longer text.
+    static constexpr qsizetype MaxTextSize = std::numeric_limits<int>::max();
 
     // Line n of the text, 1-based, as a view into it.
     QStringView lineView(int n) const
     {
-        const auto [start, length] = lines.at(static_cast<size_t>(n - 1));
-        return QStringView(text).sliced(start, length);
+        const quint32 start = lineStarts.at(static_cast<size_t>(n - 1));
+        quint32 end = lineStarts[static_cast<size_t>(n)];
+        const QChar* const characters = text.constData();
+        while (end > start && IsLineBreak(characters[end - 1]))
+            --end;
+        return QStringView(characters + start, end - start);
     }
     // A part of the text read into one buffer that every line reuses: while
     // nobody keeps the part it was last read as, reading the next costs no

@@ -1,5 +1,6 @@
 #include "host/interpreter/parseContent.h"
 
+#include "common/ControlCharacters.h"
 #include "host/Host.h"
 #include "host/fetch/Pictures.h"
 #include "host/interpreter/Commands_p.h"
@@ -13,9 +14,6 @@
 #include "host/script/ScriptError.h"
 #include "host/window/Regions.h"
 #include <QLatin1String>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -52,29 +50,6 @@ constexpr Statement Statements[] = {
 constexpr KeywordIndex StatementIndex(Statements);
 static_assert(StatementIndex.holdsAll());
 
-bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
-
-// The first character below CR (a tab, a line break or another control
-// character) at or after from, or end. Four characters are tested at once:
-// in each 16-bit lane, subtracting 14 sets the lane's top bit when the lane
-// is below 14 (or when it borrows from a lower lane that is), and only a
-// lane below 0x8000 keeps that bit in ~four. So the lowest bit set marks the
-// first such character exactly.
-QChar* FirstControlCharacter(QChar* from, const QChar* end)
-{
-    constexpr uint64_t Lanes = 0x0001000100010001;
-    constexpr uint64_t TopBits = 0x8000800080008000;
-    for (; end - from >= 4; from += 4) {
-        uint64_t four;
-        std::memcpy(&four, from, sizeof four);
-        if (const uint64_t found = (four - Lanes * 14) & ~four & TopBits)
-            return from + std::countr_zero(found) / 16;
-    }
-    while (from != end && from->unicode() >= 14)
-        ++from;
-    return from;
-}
-
 } // namespace
 
 // Lines as SplitLines would give them after every run of line breaks had
@@ -89,55 +64,27 @@ ParseState::ParseState(QString scriptText, LineOrigins lineOrigins)
         return;
     // Script lines are seldom shorter than eight characters: the table is
     // seldom moved while it grows.
-    lines.reserve(static_cast<size_t>(text.size() / 8));
+    lineStarts.reserve(static_cast<size_t>(text.size() / 8 + 1));
     QChar* const characters = text.data();
     const QChar* const end = characters + text.size();
-    qsizetype lineStart = 0;
+    lineStarts.push_back(0);
     for (QChar* c = FirstControlCharacter(characters, end); c != end; c = FirstControlCharacter(c, end)) {
         if (c->unicode() == u'\t') {
             *c++ = QLatin1Char(' ');
-        } else if (IsLineBreak(c->unicode())) {
-            lines.emplace_back(lineStart, c - characters - lineStart);
-            while (c != end && IsLineBreak(c->unicode()))
+        } else if (IsLineBreak(*c)) {
+            while (c != end && IsLineBreak(*c))
                 ++c;
-            lineStart = c - characters;
+            if (c != end)
+                lineStarts.push_back(static_cast<quint32>(c - characters));
         } else {
             ++c;
         }
     }
-    if (lineStart < text.size())
-        lines.emplace_back(lineStart, text.size() - lineStart);
-    lineCount = static_cast<int>(lines.size());
+    lineCount = static_cast<int>(lineStarts.size());
+    lineStarts.push_back(static_cast<quint32>(text.size()));
 }
 
 namespace {
-
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
-
-// The line trimmed of blanks and cut at its comment, as a view into it: most
-// lines need no copy of their own to be looked at. A "#" between double
-// quotes starts no comment; one between apostrophes does.
-QStringView StatementText(QStringView rawLine)
-{
-    qsizetype begin = 0;
-    while (begin < rawLine.size() && IsBlank(rawLine[begin]))
-        ++begin;
-    qsizetype end = begin;
-    bool quoted = false;
-    for (; end < rawLine.size(); ++end) {
-        // Letters and digits lie above both marks and pass with one comparison.
-        const QChar c = rawLine[end];
-        if (c > QLatin1Char('#'))
-            continue;
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char('#') && !quoted)
-            break;
-    }
-    while (end > begin && IsBlank(rawLine[end - 1]))
-        --end;
-    return rawLine.sliced(begin, end - begin);
-}
 
 // The line's first word upper-cased; state.keyword holds it when the line
 // does not.
@@ -207,6 +154,13 @@ void parseContent(Host& host, QString text) { parseContent(host, std::move(text)
 
 void parseContent(Host& host, QString text, LineOrigins origins)
 {
+    if (text.size() > ParseState::MaxTextSize) {
+        host.AddDiagnostic(QString(),
+            QStringLiteral("The script has %1 characters, more than the %2 a script may have; none of it is carried out.")
+                .arg(text.size())
+                .arg(ParseState::MaxTextSize));
+        return;
+    }
     ParseState state(std::move(text), std::move(origins));
     for (; state.lineNumber <= state.lineCount; ++state.lineNumber)
         CarryOutLine(host, state);

@@ -61,6 +61,32 @@ QStringView NextTokenView(QStringView line, int& position);
 QStringView UpperCased(QStringView word, QString& buffer);
 // NextTokenView's word upper-cased as UpperCased does.
 QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer);
+// The statement a script line holds, as a view into it: the line trimmed of
+// blanks (spaces and tabs) and cut at its comment. Most lines need no copy
+// of their own to be looked at, and every line is looked at: inline. A "#"
+// between double quotes starts no comment; one between apostrophes does.
+inline QStringView StatementText(QStringView rawLine)
+{
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    while (begin < rawLine.size() && isBlank(rawLine[begin]))
+        ++begin;
+    qsizetype end = begin;
+    bool quoted = false;
+    for (; end < rawLine.size(); ++end) {
+        // Letters and digits lie above both marks and pass with one comparison.
+        const QChar c = rawLine[end];
+        if (c > QLatin1Char('#'))
+            continue;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char('#') && !quoted)
+            break;
+    }
+    while (end > begin && isBlank(rawLine[end - 1]))
+        --end;
+    return rawLine.sliced(begin, end - begin);
+}
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(QStringView line, int& position);
 // The text inside the first quoted literal at or after position, "" if none.
