@@ -57,6 +57,14 @@ TEST(LoadDocument, ReplacesIncludeLinesAndDropsOtherPercentLines)
         { "%INCLUDE'one.zel'\nB", "B\r\n" },
         { "%INCLUDE\nB", "B\r\n" },
         { "%OTHER 'one.zel'\n%\nB", "B\r\n" },
+        { "%INCLUDES 'one.zel'\nB", "B\r\n" },
+        // The keyword is upper-cased in full: a dotless i becomes I.
+        { "%\xc4\xb1nclude 'one.zel'", "ONE\r\n" },
+        { "\t %INCLUDE 'one.zel'\t", "ONE\r\n" },
+        // A "#" between double quotes starts no comment.
+        { "%INCLUDE \"one#.zel\"", "HASH\r\n" },
+        { "%INCLUDE 'one.zel' # a \"quoted\" note", "ONE\r\n" },
+        { "A\x0b\x01B\r\n%INCLUDE 'one.zel'", "A\x0b\x01B\r\nONE\r\n" },
         // Only the comment-free trimmed text decides; the line itself stays whole.
         { "  # %INCLUDE 'one.zel'\n  X = 1 # note", "  # %INCLUDE 'one.zel'\r\n  X = 1 # note\r\n" },
         { "%INCLUDE 'one.zel'\n%INCLUDE 'one.zel'", "ONE\r\nONE\r\n" },
@@ -66,6 +74,7 @@ TEST(LoadDocument, ReplacesIncludeLinesAndDropsOtherPercentLines)
     for (const Case& c : cases) {
         LoaderHost t;
         t.write("one.zel", "ONE");
+        t.write("one#.zel", "HASH");
         t.write("sub/inner.zel", "INNER\n%INCLUDE 'one.zel'");
         t.write("sub/one.zel", "WRONG FOLDER");
         t.write("m.zel", c.script);

@@ -38,6 +38,9 @@ TEST(LoadDocument, KeepsTheTextAndTheOriginOfEveryLine)
         { "empty lines leave the text", "A\r\n\r\n\r\nB\r\n", "A\r\nB\r\n", { "m.zel:1", "m.zel:4" } },
         { "a leading break keeps one empty line", "\r\nA\r\n", "\r\nA\r\n", { "m.zel:1", "m.zel:2" } },
         { "blank-only lines stay", "A\r\n \t\r\nB\r\n", "A\r\n \t\r\nB\r\n", { "m.zel:1", "m.zel:2", "m.zel:3" } },
+        // Characters below CR that are no break, at each place of a run of four.
+        { "control characters inside lines", "A\x0b\x01\x0c\r\nBC\t\x0b\r\n\x0b\r\n", "A\x0b\x01\x0c\r\nBC\t\x0b\r\n\x0b\r\n",
+            { "m.zel:1", "m.zel:2", "m.zel:3" } },
         { "a dropped directive first", "%OTHER\r\nA\r\nB\r\n", "A\r\nB\r\n", { "m.zel:2", "m.zel:3" } },
         { "an include in the middle", "A\r\n%INCLUDE 'two.zel'\r\nB\r\n", "A\r\nONE\r\nTWO\r\nB\r\n",
             { "m.zel:1", "two.zel:1", "two.zel:2", "m.zel:3" } },

@@ -59,6 +59,8 @@ TEST_F(InterpreterTest, DiagnosticsNameTheLineOfEveryKindOfLineBreak)
         { "characters above 0x8000 beside the break", QString::fromUtf16(u"TITLE '\uFFFF\u8000\u800D'\r\nRESTRICTMOVE bogus"),
             2 },
         { "a break at each place of a run of four", "T\nTI\nTIT\nRESTRICTMOVE bogus", 4 },
+        { "a run of every kind of break after the line", "TITLE 'a'\r\nRESTRICTMOVE bogus\r\n\n\r\rTITLE 'b'", 2 },
+        { "a final run of breaks", "RESTRICTMOVE bogus\n\r\n", 1 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
