@@ -34,9 +34,9 @@ public:
 
 private:
     struct Body : QSharedData {
-        Body(QString text, LineOrigins origins)
-            : text(std::move(text))
-            , origins(std::move(origins))
+        Body(QString scriptText, LineOrigins scriptOrigins)
+            : text(std::move(scriptText))
+            , origins(std::move(scriptOrigins))
         {
         }
         const QString text;
@@ -69,8 +69,8 @@ public:
 
 private:
     struct Body : QSharedData {
-        explicit Body(const QString& text)
-            : text(text)
+        explicit Body(const QString& heldText)
+            : text(heldText)
         {
         }
         const QString text;
