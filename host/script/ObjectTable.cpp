@@ -1,42 +1,52 @@
 #include "host/script/ObjectTable.h"
 
-#include <QHashFunctions>
-#include <QVarLengthArray>
 #include <algorithm>
 
 namespace {
 
 constexpr size_t SmallestIndex = 16;
 
-// A name's upper-cased form; made on the stack for a name of ASCII
-// characters, which upper-case one for one.
-class UpperName {
-public:
-    explicit UpperName(const QString& name)
-    {
-        for (const QChar c : name) {
-            const char16_t unit = c.unicode();
-            if (unit >= 0x80) {
-                m_other = name.toUpper();
-                m_view = m_other;
-                return;
-            }
-            m_ascii.append(unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit);
-        }
-        m_view = QStringView(m_ascii.constData(), m_ascii.size());
+// Names are compared by their upper-cased forms. A name of ASCII characters
+// upper-cases one for one and is hashed and compared as it is read; any
+// other takes Qt's full upper-casing, which may change its length.
+constexpr uint32_t HashStart = 2166136261u;
+
+uint32_t HashStep(uint32_t hash, char16_t unit) { return (hash ^ unit) * 16777619u; }
+
+char16_t AsciiUpper(char16_t unit) { return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit; }
+
+uint32_t HashOfUpperName(QStringView upperName)
+{
+    uint32_t hash = HashStart;
+    for (const QChar c : upperName)
+        hash = HashStep(hash, c.unicode());
+    return hash;
+}
+
+uint32_t HashOfName(const QString& name)
+{
+    uint32_t hash = HashStart;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return HashOfUpperName(name.toUpper());
+        hash = HashStep(hash, AsciiUpper(c.unicode()));
     }
-    UpperName(const UpperName&) = delete;
-    UpperName& operator=(const UpperName&) = delete;
+    return hash;
+}
 
-    QStringView view() const { return m_view; }
-
-private:
-    QVarLengthArray<char16_t, 32> m_ascii;
-    QString m_other;
-    QStringView m_view;
-};
-
-uint32_t NameHash(QStringView upperName) { return static_cast<uint32_t>(qHash(upperName, QHashSeed::globalSeed())); }
+bool NameHasUpperForm(const QString& name, QStringView upperName)
+{
+    if (name.size() != upperName.size())
+        return name.toUpper() == upperName;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (unit >= 0x80)
+            return name.toUpper() == upperName;
+        if (AsciiUpper(unit) != upperName[i].unicode())
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -53,16 +63,17 @@ int ObjectTable::FindObject(const QString& upperName) const
 {
     if (m_index.empty())
         return -1;
-    const int number = m_index[SlotOf(NameHash(upperName), upperName)].number;
+    const auto sameName = [&upperName](const QString& name) { return NameHasUpperForm(name, upperName); };
+    const int number = m_index[SlotOf(HashOfUpperName(upperName), sameName)].number;
     return number == 0 ? -1 : number;
 }
 
-size_t ObjectTable::SlotOf(uint32_t hash, QStringView upperName) const
+template <typename SameName> size_t ObjectTable::SlotOf(uint32_t hash, SameName sameName) const
 {
     const size_t mask = m_index.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = m_index[at];
-        if (slot.number == 0 || (slot.hash == hash && UpperName(entry(slot.number).name).view() == upperName))
+        if (slot.number == 0 || (slot.hash == hash && sameName(entry(slot.number).name)))
             return at;
     }
 }
@@ -72,9 +83,11 @@ void ObjectTable::IndexEntry(int number)
 {
     if ((m_indexed + 1) * size_t(4) > m_index.size() * 3)
         GrowIndex();
-    const UpperName upperName(entry(number).name);
-    const uint32_t hash = NameHash(upperName.view());
-    Slot& slot = m_index[SlotOf(hash, upperName.view())];
+    const QString& name = entry(number).name;
+    const uint32_t hash = HashOfName(name);
+    // Upper-cased only when a name of the same hash is met.
+    const auto sameName = [&name](const QString& other) { return NameHasUpperForm(other, name.toUpper()); };
+    Slot& slot = m_index[SlotOf(hash, sameName)];
     if (slot.number != 0)
         return;
     slot = Slot { hash, number };

@@ -38,9 +38,9 @@ private:
         // 0 for a free slot.
         int32_t number = 0;
     };
-    // Where the slot that holds the first entry of upperName is, or the
-    // free slot where it would go.
-    size_t SlotOf(uint32_t hash, QStringView upperName) const;
+    // Where the slot of the first entry whose name has the hash and passes
+    // sameName is, or the free slot where that entry would go.
+    template <typename SameName> size_t SlotOf(uint32_t hash, SameName sameName) const;
     void IndexEntry(int number);
     void GrowIndex();
 
