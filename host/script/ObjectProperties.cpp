@@ -13,12 +13,14 @@ namespace {
 // The field's type decides the kind of value read: text, number or flag.
 template <typename Record> struct Property {
     QLatin1StringView name;
-    std::variant<QString Record::*, int32_t Record::*, bool Record::*> field;
+    std::variant<QString Record::*, SeldomText Record::*, int32_t Record::*, bool Record::*> field;
 };
 
 template <typename Record> Value fieldValue(const Record& record, const Property<Record>& property)
 {
     if (const auto text = std::get_if<QString Record::*>(&property.field))
+        return Value::string(record.**text);
+    if (const auto text = std::get_if<SeldomText Record::*>(&property.field))
         return Value::string(record.**text);
     if (const auto number = std::get_if<int32_t Record::*>(&property.field))
         return Value::integer(record.**number);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 class Control;
 
@@ -30,6 +32,23 @@ public:
     int count() const { return static_cast<int>(m_entries.size()); }
 
 private:
+    // The first entry of one upper-cased name, with that name's hash.
+    struct Slot {
+        uint32_t hash = 0;
+        // 0 for a free slot.
+        int32_t number = 0;
+    };
+    // Where the slot of the first entry whose name has the hash and passes
+    // sameName is, or the free slot where that entry would go.
+    template <typename SameName> size_t SlotOf(uint32_t hash, SameName sameName) const;
+    void IndexEntry(int number);
+    void GrowIndex();
+
     // Grows without copying the entries made so far.
     std::deque<ObjectEntry> m_entries;
+    // Scripts find objects by name at every property read: an open-addressed
+    // table of the names' first entries finds one without upper-casing every
+    // name. Its size is a power of two, at most three quarters used.
+    std::vector<Slot> m_index;
+    int m_indexed = 0;
 };

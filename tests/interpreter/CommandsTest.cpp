@@ -98,13 +98,13 @@ TEST_F(ObjectCommandsTest, CommandsActOnTheControlOfTheirKind)
             [](const Host& h) {
                 EXPECT_EQ(h.grfButton[1]->pictureLocation(), "b.png");
                 EXPECT_EQ(h.grfButton[1]->picture().size(), QSize(9, 7));
-                EXPECT_EQ(h.buttons[2].bitmap, "b.png");
+                EXPECT_EQ(h.buttons[2].bitmap.text(), "b.png");
             } },
         { "shaped button takes the new picture's size", "shape.BITMAP 'b.png'",
             [](const Host& h) {
                 EXPECT_EQ(h.shpButton[1]->width(), 9);
                 EXPECT_EQ(h.shpButton[1]->height(), 7);
-                EXPECT_EQ(h.buttons[3].bitmap, "b.png");
+                EXPECT_EQ(h.buttons[3].bitmap.text(), "b.png");
             } },
         { "shaped button hidden, record kept", "shape.HIDE",
             [](const Host& h) {
@@ -115,7 +115,7 @@ TEST_F(ObjectCommandsTest, CommandsActOnTheControlOfTheirKind)
         { "text and picture button keeps its picture", "tgr.BITMAP 'b.png'",
             [](const Host& h) {
                 EXPECT_EQ(h.tgrButton[1]->pictureLocation(), "a.png");
-                EXPECT_EQ(h.buttons[4].bitmap, "a.png");
+                EXPECT_EQ(h.buttons[4].bitmap.text(), "a.png");
             } },
         { "input box text reaches the record at once", "myInput.TEXT 'abc'",
             [](const Host& h) {
@@ -164,7 +164,7 @@ TEST_F(ObjectCommandsTest, AMissingPictureLeavesTheButtonAndGoesOn)
 {
     run("pic.BITMAP 'missing.png'\nTITLE 'went on'");
     EXPECT_EQ(m_host.grfButton[1]->pictureLocation(), "a.png");
-    EXPECT_EQ(m_host.buttons[2].bitmap, "a.png");
+    EXPECT_EQ(m_host.buttons[2].bitmap.text(), "a.png");
     EXPECT_EQ(m_host.frmMain->caption(), "went on");
     EXPECT_EQ(m_host.diagnostics.size(), 1u);
 }

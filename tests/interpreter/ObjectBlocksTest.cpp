@@ -117,7 +117,7 @@ TEST_F(ObjectBlocksTest, PropertyLinesFillTheCurrentRecord)
     const Field buttonHeight = [](const Host& h) { return QString::number(h.buttons.back().height); };
     const Field bitmaps = [](const Host& h) {
         const ButtonRecord& r = h.buttons.back();
-        return r.bitmap + '|' + r.downBitmap + '|' + r.overBitmap;
+        return r.bitmap.text() + '|' + r.downBitmap.text() + '|' + r.overBitmap.text();
     };
     const Field buttonVisible = [](const Host& h) { return QString::number(h.buttons.back().visible); };
     const Field boxFields = [](const Host& h) {

@@ -74,4 +74,42 @@ TEST(ObjectTableTest, FindObject)
         EXPECT_EQ(table.FindObject(row.upperName), row.expected) << row.upperName.toStdString();
 }
 
+// Names are found by their full upper-cased form, whether it is made one
+// character for one or not; the first entry of a form wins whichever way
+// its name was written, loaded or not, and an entry is found from the
+// moment it is registered, among many.
+TEST(ObjectTableTest, FindObjectAmongManyNamesAndCaseForms)
+{
+    ObjectTable table;
+    QString form = "Main";
+    table.RegisterObject(nullptr, form, "FORM");
+    for (QString name : { "Straße", "STRASSE", "ıtem", "item", "é", "É", "x" })
+        table.RegisterObject(FirstControl, name, "TXTBUTTON");
+    for (int n = 9; n <= 2000; ++n) {
+        QString name = QStringLiteral("b%1").arg(n);
+        EXPECT_EQ(table.FindObject(name.toUpper()), -1) << n;
+        table.RegisterObject(SecondControl, name, "TXTBUTTON");
+        EXPECT_EQ(table.FindObject(name.toUpper()), n) << n;
+    }
+    QString late = "Strasse";
+    table.RegisterObject(FirstControl, late, "TXTBUTTON");
+
+    const std::vector<FindRow> rows = {
+        { "MAIN", 1 },
+        { "STRASSE", 2 },
+        { "STRAßE", -1 },
+        { "ITEM", 4 },
+        { "É", 6 },
+        { "é", -1 },
+        { "X", 8 },
+        { "B9", 9 },
+        { "B1000", 1000 },
+        { "B2000", 2000 },
+        { "B2001", -1 },
+        { "b9", -1 },
+    };
+    for (const FindRow& row : rows)
+        EXPECT_EQ(table.FindObject(row.upperName), row.expected) << row.upperName.toStdString();
+}
+
 } // namespace
