@@ -4,7 +4,8 @@
 
 DisplayEnvironment CurrentDisplayEnvironment()
 {
-    return { qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY") };
+    return { qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+        qEnvironmentVariable("QT_NO_GLIB") };
 }
 
 WindowPlatformChoice ChooseWindowPlatform(const DisplayEnvironment& environment, WindowUse use)
@@ -33,10 +34,22 @@ void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice)
         qWarning("%s", choice.diagnostic.toLocal8Bit().constData());
 }
 
+void ChooseQtEventLoop() { qputenv("QT_NO_GLIB", "1"); }
+
+namespace {
+
+void RestoreVariable(const char* name, const QString& value)
+{
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value.toUtf8());
+}
+
+}
+
 void RestoreDisplayEnvironment(const DisplayEnvironment& environment)
 {
-    if (environment.qpaPlatform.isEmpty())
-        qunsetenv("QT_QPA_PLATFORM");
-    else
-        qputenv("QT_QPA_PLATFORM", environment.qpaPlatform.toUtf8());
+    RestoreVariable("QT_QPA_PLATFORM", environment.qpaPlatform);
+    RestoreVariable("QT_NO_GLIB", environment.noGlib);
 }

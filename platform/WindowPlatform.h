@@ -7,6 +7,7 @@ struct DisplayEnvironment {
     QString qpaPlatform; // QT_QPA_PLATFORM: the user's own choice
     QString display; // DISPLAY: an X server, XWayland on a Wayland desktop
     QString waylandDisplay; // WAYLAND_DISPLAY
+    QString noGlib; // QT_NO_GLIB: the user's own choice of Qt's event loop
 };
 
 DisplayEnvironment CurrentDisplayEnvironment();
@@ -35,9 +36,16 @@ WindowPlatformChoice ChooseWindowPlatform(const DisplayEnvironment& environment,
 // writes its diagnostic to standard error as a Qt warning.
 void ApplyWindowPlatformChoice(const WindowPlatformChoice& choice);
 
-// Once the application object has started, gives QT_QPA_PLATFORM back its
-// value from before the choice, so that the programs this one starts (a
-// page's browser, a document's application) make their own.
+// Makes the application object run Qt's own event loop instead of GLib's.
+// Qt's wakes its loop once for any number of events posted before the loop
+// runs; GLib's makes a system call for each, two for every control a script
+// makes, which a Moxlet of many objects pays before its window shows.
+void ChooseQtEventLoop();
+
+// Once the application object has started, gives QT_QPA_PLATFORM and
+// QT_NO_GLIB back their values from before the choices, so that the programs
+// this one starts (a page's browser, a document's application) make their
+// own.
 void RestoreDisplayEnvironment(const DisplayEnvironment& environment);
 
 // The platform name for Qt's windowless platform.

@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     if (use == WindowUse::Windows)
         displayOpening.emplace("ZEL", displayEnvironment, windowPlatform);
     ApplyWindowPlatformChoice(windowPlatform);
+    ChooseQtEventLoop();
     // Qt::AA_ShareOpenGLContexts stays off: it would start OpenGL for every
     // Moxlet, costing start-up time and memory, while only a Moxlet with a
     // browser needs it; the browser engine then starts without shared
