@@ -1,5 +1,6 @@
 #include "host/fetch/Cache.h"
 
+#include "common/ControlCharacters.h"
 #include "host/Host.h"
 #include "platform/LocalFiles.h"
 #include <QDateTime>
@@ -75,8 +76,6 @@ bool IsUsableExtension(const QString& extension)
     return extension.size() >= 2 && extension.size() <= LongestExtension
         && std::all_of(extension.begin() + 1, extension.end(), IsLetterOrDigit);
 }
-
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 // Cache names are exact: no "\" mapping and no matching without case, which
 // could find the files of another location.

@@ -67,15 +67,12 @@ QStringView NextUpperTokenView(QStringView line, int& position, QString& buffer)
 // between double quotes starts no comment; one between apostrophes does.
 inline QStringView StatementText(QStringView rawLine)
 {
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0;
-    while (begin < rawLine.size() && isBlank(rawLine[begin]))
-        ++begin;
-    qsizetype end = begin;
+    const QStringView line = TrimBlanks(rawLine);
+    qsizetype end = 0;
     bool quoted = false;
-    for (; end < rawLine.size(); ++end) {
+    for (; end < line.size(); ++end) {
         // Letters and digits lie above both marks and pass with one comparison.
-        const QChar c = rawLine[end];
+        const QChar c = line[end];
         if (c > QLatin1Char('#'))
             continue;
         if (c == QLatin1Char('"'))
@@ -83,9 +80,7 @@ inline QStringView StatementText(QStringView rawLine)
         else if (c == QLatin1Char('#') && !quoted)
             break;
     }
-    while (end > begin && isBlank(rawLine[end - 1]))
-        --end;
-    return rawLine.sliced(begin, end - begin);
+    return TrimBlanks(line.first(end));
 }
 // The next word, upper-cased, equals "TRUE".
 bool TokenIsTrue(QStringView line, int& position);

@@ -1,12 +1,11 @@
 #include "host/startup/ScriptDocument.h"
 
+#include "common/ControlCharacters.h"
 #include "host/interpreter/parseContent.h"
 #include "host/script/GlobalFuncs.h"
 #include <QStringList>
 
 namespace {
-
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
 QString FirstNonEmptyLine(const QString& text)
 {
